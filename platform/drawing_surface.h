@@ -1,0 +1,61 @@
+// The drawing operations of one presentation space: current position, colours,
+// mixes, line type, pattern, character attributes, and the drawing itself.
+// Device pixels, origin at the lower-left corner, y upwards. Implementations must
+// never write outside their own storage, whatever the coordinates.
+#pragma once
+
+#include "platform/pm_types.h"
+
+class drawing_surface {
+public:
+    virtual ~drawing_surface() = default;
+
+    // One current position, shared by lines, boxes, polygons and text.
+    virtual void set_current_position(POINTL p) = 0;
+    virtual POINTL current_position() const = 0;
+    // Line from the current position to `to` in the line colour, type and mix;
+    // the current position moves to `to`.
+    virtual void line(POINTL to) = 0;
+    // Rectangle from the current position to `corner`: DRO_FILL, DRO_OUTLINE or
+    // DRO_OUTLINEFILL. The current position stays where it is.
+    virtual void box(LONG control, POINTL corner) = 0;
+    // Filled polygons, each starting at the current position; outlined in the line
+    // colour when `options` has POLYGON_BOUNDARY. The current position is unchanged.
+    virtual void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) = 0;
+
+    // GpiSetColor: the colour of lines, text and areas.
+    virtual void set_color(LONG colour) = 0;
+    // GpiSetAttrs for areas: the area colour alone.
+    virtual void set_area_color(LONG colour) = 0;
+    virtual void set_back_color(LONG colour) = 0;
+    virtual void set_back_mix(LONG mix) = 0;
+    virtual void set_mix(LONG mix) = 0;
+    virtual void set_line_type(LONG type) = 0;
+    virtual void set_pattern(LONG pattern) = 0;
+    virtual LONG color() const = 0;
+    virtual LONG mix() const = 0;
+    virtual LONG line_type() const = 0;
+    virtual LONG pattern() const = 0;
+
+    // Text: logical font, character mode, box (device units), angle and shear.
+    virtual LONG create_log_font(LONG lcid, const FATTRS& attrs) = 0;
+    virtual void set_char_set(LONG lcid) = 0;
+    virtual void set_char_mode(LONG mode) = 0;
+    virtual void set_char_box(SIZEF box) = 0;
+    virtual SIZEF query_char_box() const = 0;
+    virtual void set_char_angle(GRADIENTL angle) = 0;
+    virtual void set_char_shear(POINTL shear) = 0;
+    // Text whose baseline starts at `at`, in the current colour.
+    virtual void char_string_at(POINTL at, LONG count, const char* text) = 0;
+    // The five points of the text box relative to the start point: top left,
+    // bottom left, top right, bottom right, and the start of the next string.
+    virtual void query_text_box(LONG count, const char* text, POINTL out[5]) const = 0;
+
+    // Clears the whole surface to black.
+    virtual void erase() = 0;
+    // Fills a rectangle (inclusive-exclusive, as the window system gives it) in one colour.
+    virtual void fill_rect(const RECTL& rect, LONG colour) = 0;
+    // Draws text centred in `rect` (flags 0x540); count -1 means the whole string.
+    virtual void draw_text(LONG count, const char* text, const RECTL& rect, LONG foreground,
+                           LONG background, ULONG flags) = 0;
+};

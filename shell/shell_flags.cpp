@@ -1,0 +1,53 @@
+#include "shell/shell_flags.h"
+
+#include "model/model.h"
+#include "platform/pm.h"
+
+shell_state shell;
+
+void init_shell_flags() {
+    shell.select_mode = 0;
+    shell.focus_mode = 0;
+    shell.walk_mode = 0;
+    shell.mini_vr_mode = 0;
+    shell.mini_vr_centred = 0;
+    shell.telescope_mode = 0;
+    shell.world_axes_on = 1;
+    shell.sound_on = 0;
+    shell.dialog_cancelled = 0;
+    shell.eye_screen_set = 0;
+    shell.cut_on = 0;
+    shell.title_shown = 0;
+}
+
+void reset_navigation_modes() {
+    shell.select_mode = 0;
+    shell.focus_mode = 0;
+    shell.mini_vr_mode = 0;
+    shell.telescope_mode = 0;
+    shell.walk_mode = 0;
+}
+
+void end_pointer_modes() {
+    scene.screen_zoom_mode = 0;
+    scene.box_mode = 0;
+    scene.move_count = 0;
+}
+
+void init_pointer_state() {
+    scene.arrow_pointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, 0);
+    scene.wait_pointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, 0);
+    scene.screen_zoom_mode = 0;
+    scene.box_mode = 0;
+    scene.button1_down = 0;
+    scene.button2_down = 0;
+    scene.button3_down = 0;
+    scene.move_count = 0;
+}
+
+void show_busy_pointer() { WinSetPointer(HWND_DESKTOP, scene.wait_pointer); }
+void show_arrow_pointer() { WinSetPointer(HWND_DESKTOP, scene.arrow_pointer); }
+
+void click_tone() {
+    if (shell.sound_on == 1) DosBeep(40, 30);
+}
