@@ -1,0 +1,38 @@
+// Vector operations on world points and the orientation measures of grid cells that
+// choose each cell's diagonal and find the silhouette. Read the dots; write nothing.
+#pragma once
+
+#include "lines/vec3.h"
+#include "model/model.h"
+
+// Orientation codes: the corner-normal pairs of a cell, and the shared line of a
+// cell and its neighbour above (23) or to its right (34).
+constexpr int orientation_13 = 13;
+constexpr int orientation_24 = 24;
+constexpr int shared_next_row = 23;
+constexpr int shared_next_col = 34;
+
+inline vec3 as_vec3(const dot& d) { return {d.x, d.y, d.z}; }
+
+// a.b, summed in double, returned as float.
+float vec_dot(vec3 a, vec3 b);
+// out = a x b, each component formed in double and stored as float.
+void vec_cross(vec3 a, vec3 b, vec3& out);
+// |a - b|: differences as floats, root in double, result as float.
+float vec_dist(vec3 a, vec3 b);
+// Orientation of the cell whose corner-1 dot is P (linked grid): code 13 gives
+// N1 + N3, code 24 gives N2 + N4. Any other code prints a message and ends the
+// process with status 1.
+void av_orientation(const dot& P, int code, vec3& out);
+// Agreement of the cell's 13-orientation with those of the cells touching it only at
+// corners 1 and 3 (the cell itself standing in for a missing one); -1 when both are
+// missing. Reads only cells that exist, for any grid of at least one cell.
+float corner_agreement_13(const dot& P);
+// The same for code 24, with the cells at corners 4 and 2.
+float corner_agreement_24(const dot& P);
+// Product of the facing values of the cell and its neighbour across the shared line
+// (code 23: the cell above, 34: the cell to the right), seen from the point at
+// distance r + 2*screen_dist in the eye's direction; negative when the eye sees one
+// from the front and the other from the back. The neighbour must exist. Any other
+// code prints a message and ends the process with status 1.
+float view_angle2(eye_angles e, const dot& P, int code);
