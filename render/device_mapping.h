@@ -1,0 +1,40 @@
+// Mapping between image coordinates (world units in the screen plane) and device
+// pixels of the client window, for the normal and the zoomed view. Writes only
+// `scale` and `zoom_scale` of the scene; allocates nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+#include "platform/pm_types.h"
+
+// Set the first time `zoom_scale` is computed; never cleared while the program runs.
+extern int16_t zoom_scale_ready;
+
+// scale = min(centre_x, centre_y) / view_half_width, device pixels per image unit.
+// Returns false and sets scale to 0 when the observer is undefined (view_half_width
+// zero, negative or non-finite): then nothing may be drawn from image points.
+bool compute_scale(scene_context& s);
+
+// Device point of an image point: trunc(scale) * img + centre, truncated toward zero
+// and saturated. False, `out` untouched, when the result is not a number.
+bool image_to_device(const scene_context& s, const pdot& p, POINTL& out);
+
+// Image coordinates of a device point, with the exact scale; writes only img_x and img_y.
+// False, p untouched, when scale is 0 (no defined mapping).
+bool device_to_image(const scene_context& s, POINTL d, pdot& p);
+
+// Magnification of the screen zoom, computed from zoom_rect on the first call of the
+// run and kept afterwards. A zoom_rect of zero width or height computes nothing.
+void compute_zoom_scale(scene_context& s);
+
+// Device point in the zoomed view: the lower-left corner of zoom_rect lands on the
+// window's origin, magnified by trunc(zoom_scale). False when undefined.
+bool image_to_zoom_device(const scene_context& s, const pdot& p, POINTL& out);
+
+// 1 when d lies in clip_box, borders included, else 0.
+int16_t point_in_clip_box(const scene_context& s, POINTL d);
+
+// The image extent of the model's projection in device pixels (left and bottom from the
+// minima, right and top from the maxima). False, r untouched, when undefined.
+bool image_bounds_to_device(const scene_context& s, const model& m, RECTL& r);

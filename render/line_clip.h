@@ -1,0 +1,25 @@
+// Clipping of device segments to the scene's clip box, and the one step every line
+// drawer repeats: map two image points, clip when box clipping is on, draw.
+// Reads the scene's mapping and clip box; draws only through the drawing surface.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+#include "platform/pm_types.h"
+
+// 1 when segment a1-a2 and segment b1-b2 cross strictly inside both (meeting at an end
+// of either is 0); q then receives the crossing point truncated toward zero.
+int16_t segment_crossing(POINTL a1, POINTL a2, POINTL b1, POINTL b2, POINTL& q);
+
+// Clips p1-p2 (device pixels) to clip_box in place. `visible` becomes 1 when something
+// is to be drawn (both ends then lie on or inside the box), else 0. Returns 1 when an
+// end was replaced. With both ends outside the drawn direction may be reversed.
+int16_t rect_clip_line(const scene_context& s, POINTL& p1, POINTL& p2, int16_t& visible);
+
+// Draws a-b (image points) mapped with image_to_device, clipped to clip_box when
+// box_mode is 1, in the current line attributes. Nothing is drawn from an undefined
+// mapping.
+void draw_segment(const scene_context& s, const pdot& a, const pdot& b);
+// The same in the zoomed view (image_to_zoom_device).
+void draw_zoomed_segment(const scene_context& s, const pdot& a, const pdot& b);

@@ -1,0 +1,124 @@
+#include "render/mesh_views.h"
+
+#include <memory>
+#include <new>
+
+#include "platform/pm_gpi.h"
+#include "render/device_mapping.h"
+#include "render/line_clip.h"
+#include "render/polygon_clip.h"
+#include "view/projection.h"
+
+namespace {
+
+void set_wire_attributes(const scene_context& s, const model& m) {
+    GpiSetColor(s.hps, m.active == 1 ? CLR_BLUE : CLR_DARKBLUE);
+    GpiSetBackColor(s.hps, CLR_BLACK);
+    GpiSetBackMix(s.hps, BM_OVERPAINT);
+}
+
+bool has_ends(const surf_line& l) { return l.from && l.to; }
+
+// n_dots must match the grid the cells are read from, or cell corners would fall
+// outside the array.
+bool grid_consistent(const body& b, const body_proj& p) {
+    if (b.nu < 0 || b.nv < 0) return false;
+    const int64_t expected = (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1);
+    return p.n_dots == expected && p.pdots.size() >= p.n_dots;
+}
+
+// Cell keys: the mean depth of the four corners of the cell at k, or the point's own
+// depth where no cell starts. 1-based, element 0 unused.
+void compute_cell_keys(const body& b, const body_proj& p, float* key) {
+    const int32_t r = b.nv + 1;
+    for (int32_t k = 1; k <= p.n_dots; ++k) {
+        const int32_t i = (k - 1) / r, j = (k - 1) % r;
+        if (i < b.nu && j < b.nv)
+            key[k] = 0.25f * (p.pdots[k].depth + p.pdots[k + r].depth + p.pdots[k + r + 1].depth +
+                              p.pdots[k + 1].depth);
+        else
+            key[k] = p.pdots[k].depth;
+    }
+}
+
+}  // namespace
+
+void draw_wire_frame(scene_context& s, const model& m) {
+    set_wire_attributes(s, m);
+    if (!compute_scale(s)) return;
+    const body_proj& p = first_proj(m);
+    const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
+    for (int32_t l = 1; l <= n; ++l) {
+        const surf_line& line = p.lines[l];
+        if (line_kind(line) != line_kind_grid || !has_ends(line)) continue;
+        if (is_behind_eye(*line.from) || is_behind_eye(*line.to)) continue;
+        draw_segment(s, *line.from, *line.to);
+    }
+}
+
+void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) {
+    GpiSetBackMix(s.hps, BM_OVERPAINT);
+    if (!compute_scale(s)) return;
+    GpiSetPattern(s.hps, PATSYM_SOLID);
+    GpiSetColor(s.hps, outline);
+    AREABUNDLE area;
+    area.lColor = fill;
+    GpiSetAttrs(s.hps, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    if (p.n_dots <= 0 || !grid_consistent(b, p)) return;
+    const size_t n = size_t(p.n_dots);
+    std::unique_ptr<float[]> key(new (std::nothrow) float[n + 1]);
+    std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[n + 1]);
+    if (!key || !order) return;
+    compute_cell_keys(b, p, key.get());
+    index_sort(p.n_dots, key.get(), order.get());
+
+    const int32_t r = b.nv + 1;
+    polygon_buffer cell;
+    // Farthest cell first, so that nearer cells overpaint it.
+    for (int32_t at = p.n_dots; at >= 1; --at) {
+        const int32_t k = order[at];
+        const int32_t i = (k - 1) / r, j = (k - 1) % r;
+        if (i >= b.nu || j >= b.nv) continue;
+        const int32_t corners[4] = {k, k + r, k + r + 1, k + 1};
+        bool mapped = true;
+        for (int c = 0; c < 4 && mapped; ++c) mapped = image_to_device(s, p.pdots[corners[c]], cell.points[c]);
+        if (!mapped) continue;
+        cell.count = 4;
+        fill_polygon(s, cell);
+    }
+}
+
+void draw_hidden_line_view(scene_context& s, const model& m) { draw_cell_quads(s, m, CLR_BLUE, CLR_BLACK); }
+
+void draw_covered_view(scene_context& s, const model& m) {
+    draw_cell_quads(s, m, CLR_BLACK, first_proj(m).colour);
+}
+
+void draw_contour_lines(scene_context& s, model& m) {
+    GpiSetBackColor(s.hps, CLR_BLACK);
+    GpiSetBackMix(s.hps, BM_OVERPAINT);
+    GpiSetColor(s.hps, CLR_WHITE);
+    if (!compute_scale(s)) return;
+    line_queue& contour = first_proj(m).visual_bound_lines;
+    // An empty list is left alone: taking from it would mark it unusable.
+    if (contour.active == 0 || !contour.head) return;
+    line_queue_visit(contour, [&](surf_line& l) {
+        if (has_ends(l)) draw_segment(s, *l.from, *l.to);
+    });
+}
+
+void draw_zoomed_wire_frame(scene_context& s, const model& m) {
+    set_wire_attributes(s, m);
+    compute_zoom_scale(s);
+    if (zoom_scale_ready == 0) return;
+    const body_proj& p = first_proj(m);
+    const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
+    for (int32_t l = 1; l <= n; ++l) {
+        const surf_line& line = p.lines[l];
+        if (line_kind(line) != line_kind_grid || !has_ends(line)) continue;
+        draw_zoomed_segment(s, *line.from, *line.to);
+    }
+}

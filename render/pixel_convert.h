@@ -1,0 +1,30 @@
+// Float-to-pixel conversion shared by every drawer: truncation toward zero,
+// saturated to the 32-bit range. Non-finite values are never converted.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/pm_types.h"
+
+// Truncates v toward zero into `out`, saturating to [INT32_MIN, INT32_MAX].
+// Returns false, leaving `out` alone, when v is NaN or infinite.
+inline bool to_pixel(double v, LONG& out) {
+    if (!std::isfinite(v)) return false;
+    if (v >= 2147483647.0) {
+        out = INT32_MAX;
+    } else if (v <= -2147483648.0) {
+        out = INT32_MIN;
+    } else {
+        out = static_cast<LONG>(v);
+    }
+    return true;
+}
+
+// Both coordinates of a device point; false (and `out` untouched) when either is non-finite.
+inline bool to_pixel_point(double x, double y, POINTL& out) {
+    POINTL p;
+    if (!to_pixel(x, p.x) || !to_pixel(y, p.y)) return false;
+    out = p;
+    return true;
+}

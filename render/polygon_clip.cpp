@@ -1,0 +1,218 @@
+// Clipping a polygon to the clip box, in stages:
+//   quick answers      - bounds miss the box, all points inside, box covered
+//   crossing records   - every crossing of a polygon edge with a box edge, and every
+//                        vertex on the line through a box edge
+//   output walk        - from each record: its point, the vertices inside that follow
+//                        it, the box corners inside that follow its box edge
+//   convex order       - the collected points put in counter-clockwise order
+#include "render/polygon_clip.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "platform/pm_gpi.h"
+#include "render/device_mapping.h"
+#include "render/line_clip.h"
+
+namespace {
+
+constexpr int max_records = polygon_capacity * 8;  // per vertex: 4 crossings + 4 on-line
+
+struct crossing_record {
+    POINTL at;
+    int edge;      // polygon edge i, from V[i] to V[i+1]
+    int box_edge;  // clip edge j, from c[j] to c[j+1]
+    bool on_line;  // the record of a vertex on the line through the clip edge
+};
+
+struct clip_work {
+    const scene_context* scene = nullptr;
+    POINTL box[4];               // (left, bottom), (right, bottom), (right, top), (left, top)
+    const POINTL* given = nullptr;  // the polygon as handed in
+    ULONG n = 0;
+    POINTL v[polygon_capacity];  // the polygon in counter-clockwise order
+    crossing_record records[max_records];
+    int record_count = 0;
+    POINTL out[polygon_capacity];
+    int out_count = 0;
+    int order[polygon_capacity];
+};
+
+bool inside_box(const clip_work& w, POINTL p) { return point_in_clip_box(*w.scene, p) == 1; }
+
+// Repeated points add nothing to a convex outline and would only use up storage.
+void append_point(clip_work& w, POINTL p) {
+    for (int k = 0; k < w.out_count; ++k)
+        if (w.out[k] == p) return;
+    if (w.out_count < polygon_capacity) w.out[w.out_count++] = p;
+}
+
+void collect_records(clip_work& w) {
+    for (ULONG i = 0; i < w.n; ++i) {
+        const POINTL from = w.v[i], to = w.v[(i + 1) % w.n];
+        for (int j = 0; j < 4; ++j) {
+            const POINTL c1 = w.box[j], c2 = w.box[(j + 1) % 4];
+            POINTL q;
+            if (segment_crossing(c1, c2, from, to, q) == 1)
+                w.records[w.record_count++] = {q, int(i), j, false};
+            if (on_edge_line(c1, c2, from) == 1) w.records[w.record_count++] = {from, int(i), j, true};
+        }
+    }
+}
+
+// A vertex on a box edge line belongs to the outline only where its edge heads into the box.
+bool edge_enters_box(const clip_work& w, const crossing_record& r) {
+    const POINTL from = w.v[r.edge], to = w.v[(r.edge + 1) % w.n];
+    POINTL probe = from;
+    probe.x += to.x - from.x > 0 ? 1 : -1;
+    probe.y += to.y - from.y > 0 ? 1 : -1;
+    return inside_box(w, probe);
+}
+
+void walk_records(clip_work& w) {
+    for (int r = 0; r < w.record_count; ++r) {
+        const crossing_record& rec = w.records[r];
+        if (!rec.on_line || edge_enters_box(w, rec)) append_point(w, rec.at);
+        for (ULONG s = 1; s < w.n; ++s) {
+            const POINTL p = w.v[(rec.edge + s) % w.n];
+            if (!inside_box(w, p)) break;
+            append_point(w, p);
+        }
+        for (int s = 1; s < 4; ++s) {
+            const POINTL c = w.box[(rec.box_edge + s) % 4];
+            if (point_in_convex_polygon(w.given, w.n, c) != 1) break;
+            append_point(w, c);
+        }
+    }
+}
+
+// From out[0], each next point is the one no other lies to the right of. The swap
+// budget keeps points that are not in convex position (a bent cell, rounding) from
+// trading places for ever.
+void put_in_convex_order(clip_work& w) {
+    const int m = w.out_count;
+    for (int k = 0; k < m; ++k) w.order[k] = k;
+    for (int a = 1; a + 1 < m; ++a) {
+        int swaps = 0;
+        for (int b = a + 1; b < m; ++b) {
+            const POINTL prev = w.out[w.order[a - 1]], here = w.out[w.order[a]];
+            if (edge_cross(here, prev, w.out[w.order[b]], here) < 0 && swaps < 2 * m) {
+                std::swap(w.order[a], w.order[b]);
+                ++swaps;
+                b = a;  // restart the scan after the new point
+            }
+        }
+    }
+}
+
+void cover_box(const clip_work& w, polygon_buffer& polygon, double orientation) {
+    // A polygon that covers the box is the box itself, in the polygon's orientation.
+    for (int k = 0; k < 4; ++k) polygon.points[k] = orientation > 0 ? w.box[k] : w.box[3 - k];
+    polygon.count = 4;
+}
+
+int corners_in_polygon(const clip_work& w) {
+    int count = 0;
+    for (const POINTL& c : w.box) count += point_in_convex_polygon(w.given, w.n, c);
+    return count;
+}
+
+}  // namespace
+
+double edge_cross(POINTL a, POINTL b, POINTL c, POINTL d) {
+    return (double(a.x) - b.x) * (double(c.y) - d.y) - (double(a.y) - b.y) * (double(c.x) - d.x);
+}
+
+double polygon_orientation(const POINTL* p, ULONG n) {
+    if (n < 3) return 0;
+    const double o = edge_cross(p[1], p[0], p[2], p[1]);
+    if (o != 0) return o;
+    return edge_cross(p[2], p[1], p[3 % n], p[2]);
+}
+
+point_bounds polygon_bounds(const POINTL* p, ULONG n) {
+    point_bounds b{p[0].x, p[0].x, p[0].y, p[0].y};
+    for (ULONG k = 1; k < n; ++k) {
+        b.x_min = std::min(b.x_min, p[k].x);
+        b.x_max = std::max(b.x_max, p[k].x);
+        b.y_min = std::min(b.y_min, p[k].y);
+        b.y_max = std::max(b.y_max, p[k].y);
+    }
+    return b;
+}
+
+int16_t point_in_convex_polygon(const POINTL* poly, ULONG n, POINTL p) {
+    const double o = polygon_orientation(poly, n);
+    if (o == 0) return 0;
+    for (ULONG k = 0; k < n; ++k) {
+        const POINTL a = poly[k], b = poly[(k + 1) % n];
+        const double side = edge_cross(b, a, p, b);
+        if (o > 0 ? side < 0 : side > 0) return 0;
+    }
+    return 1;
+}
+
+int16_t on_edge_line(POINTL c1, POINTL c2, POINTL p) {
+    const int64_t lhs = (int64_t(c2.y) - c1.y) * (int64_t(p.x) - c1.x);
+    const int64_t rhs = (int64_t(c2.x) - c1.x) * (int64_t(p.y) - c1.y);
+    return lhs == rhs ? 1 : 0;
+}
+
+int16_t clip_polygon(const scene_context& s, polygon_buffer& polygon, int16_t& visible) {
+    const ULONG n = std::min<ULONG>(polygon.count, polygon_capacity);
+    if (n == 0) {
+        visible = 0;
+        return 0;
+    }
+    const point_bounds b = polygon_bounds(polygon.points, n);
+    if (s.clip_box[clip_right] < b.x_min || b.x_max < s.clip_box[clip_left] || s.clip_box[clip_top] < b.y_min ||
+        b.y_max < s.clip_box[clip_bottom]) {
+        visible = 0;
+        return 0;
+    }
+
+    clip_work w;
+    w.scene = &s;
+    const LONG l = s.clip_box[clip_left], r = s.clip_box[clip_right];
+    const LONG bottom = s.clip_box[clip_bottom], top = s.clip_box[clip_top];
+    w.box[0] = {l, bottom};
+    w.box[1] = {r, bottom};
+    w.box[2] = {r, top};
+    w.box[3] = {l, top};
+    w.given = polygon.points;
+    w.n = n;
+
+    bool all_inside = true;
+    for (ULONG k = 0; k < n && all_inside; ++k) all_inside = inside_box(w, polygon.points[k]);
+    visible = 1;
+    if (all_inside) return 0;
+
+    const double orientation = polygon_orientation(polygon.points, n);
+    if (corners_in_polygon(w) == 4) {
+        cover_box(w, polygon, orientation);
+        return 1;
+    }
+    for (ULONG k = 0; k < n; ++k) w.v[k] = orientation > 0 ? polygon.points[k] : polygon.points[n - 1 - k];
+
+    collect_records(w);
+    walk_records(w);
+    put_in_convex_order(w);
+
+    for (int k = 0; k < w.out_count; ++k)
+        polygon.points[k] = w.out[w.order[orientation > 0 ? k : w.out_count - 1 - k]];
+    polygon.count = ULONG(w.out_count);
+    return 1;
+}
+
+void fill_polygon(const scene_context& s, polygon_buffer& polygon) {
+    if (s.box_mode == 1) {
+        int16_t visible = 0;
+        clip_polygon(s, polygon, visible);
+        if (visible != 1) return;
+    }
+    if (polygon.count == 0) return;
+    const POLYGON one{polygon.count, polygon.points};
+    GpiSetCurrentPosition(s.hps, &polygon.points[0]);
+    GpiPolygons(s.hps, 1, &one, POLYGON_BOUNDARY, POLYGON_EXCL);
+}

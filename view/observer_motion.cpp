@@ -1,0 +1,61 @@
+#include "view/observer_motion.h"
+
+#include <cmath>
+
+#include "lines/plane_functions.h"
+#include "view/observer.h"
+#include "view/projection.h"
+#include "render/device_mapping.h"
+
+namespace {
+
+// Undoes the image rotation of -pi/2.
+constexpr float image_unrotation = 1.5707964f;
+
+void translate_and_reproject(model& m, vec3 by) {
+    body& b = first_body(m);
+    b.ax = by.x;
+    b.ay = by.y;
+    b.az = by.z;
+    m.xf_bits |= translate_pending;
+    reproject_model(m);
+}
+
+}  // namespace
+
+void observer_walk(float f) {
+    const float reach = eye.r + view_state.screen_dist;
+    const double st = std::sin(double(eye.theta)), ct = std::cos(double(eye.theta));
+    const double sp = std::sin(double(eye.phi)), cp = std::cos(double(eye.phi));
+    const vec3 step{float(reach * f * st * cp), float(reach * f * st * sp), float(reach * f * ct)};
+    for_each_model_in_use([&](model& m) { translate_and_reproject(m, step); });
+}
+
+bool unproject_point(eye_angles e, const pdot& pt, vec3& out) {
+    const double cr = std::cos(double(image_unrotation)), sr = std::sin(double(image_unrotation));
+    const float a = float(pt.img_x * cr - pt.img_y * sr);
+    const float b = float(pt.img_x * sr + pt.img_y * cr);
+    const float d = view_state.screen_dist;
+    const double st = std::sin(double(e.theta)), ct = std::cos(double(e.theta));
+    const double sp = std::sin(double(e.phi)), cp = std::cos(double(e.phi));
+    const float t = float(a * ct + d * st);
+    const vec3 screen{float(t * cp - b * sp), float(t * sp + b * cp), float(-a * st + d * ct)};
+    const vec3 eye_at = eye_position(e, d);
+    const vec3 ray{screen.x - eye_at.x, screen.y - eye_at.y, screen.z - eye_at.z};
+    const float length = float(std::sqrt(double(ray.x) * ray.x + double(ray.y) * ray.y + double(ray.z) * ray.z));
+    if (!(length > 0)) return false;
+    const float reach = (e.r + d) / length;
+    out = vec3{eye_at.x + reach * ray.x, eye_at.y + reach * ray.y, eye_at.z + reach * ray.z};
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
+}
+
+void observer_turn(scene_context& s, POINTL p) {
+    pdot picked;
+    if (!compute_scale(s) || !device_to_image(s, p, picked)) return;
+    vec3 world;
+    if (!unproject_point(eye, picked, world)) return;
+    const vec3 eye_at = eye_position(eye, view_state.screen_dist);
+    direction_angles(eye_at.x - world.x, eye_at.y - world.y, eye_at.z - world.z, eye);
+    setup_world_axes();
+    for_each_model_in_use([&](model& m) { translate_and_reproject(m, vec3{-world.x, -world.y, -world.z}); });
+}
