@@ -11,6 +11,7 @@
 // arrays, dots, links, wire box, projection and line table; then in_use 1, active 0,
 // hide_lines 0, cover_surf 0, body_axes 1. Shows the wait pointer meanwhile. Needs the
 // observer set and setup_world_axes run; the image grid is left to reproject_model.
+// A negative nu or nv, or one whose dot or line count exceeds 32 bits, builds nothing.
 void construct_model(int k);
 // Fills the dots of body p (0) from patch p on the (nu+1) x (nv+1) grid and their
 // bounds; resets the translation and rotation increments and the body axes. With nu

@@ -11,5 +11,6 @@ void translate_body(body& b);
 // about its own axis origin, which stays.
 void rotate_body(body& b);
 // Scales every dot about the body origin by (sx, sy, sz), the bounds and each axis
-// tip likewise (about its own origin); a negative factor leaves min above max.
+// tip likewise (about its own origin); the bounds stay ordered, min below max, also
+// for a negative (mirroring) factor.
 void scale_body(body& b);

@@ -1,0 +1,296 @@
+// Sections: line numbers; the grid being built; pass 1 (ends, kinds, diagonals,
+// border lists); the wings of grid lines; the silhouette test; the passes in order;
+// grids without cells.
+#include "lines/body_lines.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "lines/orientation.h"
+
+// ---- Line numbers -----------------------------------------------------------------
+
+namespace {
+
+// Number of lines before row i's cells start numbering their diagonals.
+int32_t row_base(int32_t i, int32_t nv) { return 3 * nv * i + nv + i; }
+
+}  // namespace
+
+int32_t diag_line_index(int32_t i, int32_t j, const body& b) {
+    if (i == 0) return j == 0 ? 1 : 4 * j + 2;
+    return row_base(i, b.nv) + (j == 0 ? 1 : 3 * j + 2);
+}
+
+int32_t row_line_index(int32_t i, int32_t j, const body& b) {
+    if (i == 0) return j == 0 ? 4 : 4 * j + 5;
+    if (i == 1) return j == 0 ? 2 : 4 * j + 3;
+    return row_base(i - 1, b.nv) + (j == 0 ? 2 : 3 * j + 3);
+}
+
+int32_t next_row_line_index(int32_t i, int32_t j, const body& b) { return row_line_index(i + 1, j, b); }
+
+int32_t col_line_index(int32_t i, int32_t j, const body& b) {
+    if (i == 0) {
+        if (j == 0) return 5;
+        return j == 1 ? 3 : 4 * j;
+    }
+    if (j == 0) return row_base(i, b.nv) + 4;
+    return row_base(i, b.nv) + (j == 1 ? 3 : 3 * j + 1);
+}
+
+int32_t next_col_line_index(int32_t i, int32_t j, const body& b) { return col_line_index(i, j + 1, b); }
+
+void set_line_ends(int32_t number, body_proj& p, pdot* from, pdot* to) {
+    surf_line& line = p.lines[number];
+    line.from = from;
+    line.to = to;
+}
+
+namespace {
+
+// ---- The grid being built -----------------------------------------------------------
+
+constexpr double silhouette_threshold = -1e-7;
+
+struct grid {
+    body& b;
+    body_proj& p;
+    eye_angles eye;
+    vec3 e0;  // at distance r from the origin in the eye's direction
+    int32_t nu, nv;
+
+    int32_t number(int32_t i, int32_t j) const { return (nv + 1) * i + j + 1; }
+    const dot& dot_at(int32_t i, int32_t j) const { return b.dots[number(i, j)]; }
+    pdot* pdot_at(int32_t i, int32_t j) const { return &p.pdots[number(i, j)]; }
+    surf_line* line(int32_t n) const { return &p.lines[n]; }
+    surf_line* diag(int32_t i, int32_t j) const { return line(diag_line_index(i, j, b)); }
+    surf_line* next_row(int32_t i, int32_t j) const { return line(next_row_line_index(i, j, b)); }
+    surf_line* next_col(int32_t i, int32_t j) const { return line(next_col_line_index(i, j, b)); }
+    surf_line* row(int32_t i, int32_t j) const { return line(row_line_index(i, j, b)); }
+    surf_line* col(int32_t i, int32_t j) const { return line(col_line_index(i, j, b)); }
+    uint32_t code(int32_t i, int32_t j) const { return line_diagonal(*diag(i, j)); }
+};
+
+void set_wings(surf_line* line, surf_line* w1, surf_line* w2, surf_line* w3, surf_line* w4) {
+    line->wing1 = w1;
+    line->wing2 = w2;
+    line->wing3 = w3;
+    line->wing4 = w4;
+}
+
+void set_grid_line(surf_line* line, pdot* from, pdot* to) {
+    line->flags = line_kind_grid;
+    line->from = from;
+    line->to = to;
+}
+
+// ---- Pass 1: ends, kinds, diagonals, border lists ------------------------------------
+
+// The diagonal joins the pair of opposite corners whose outer cells agree less with
+// the cell's orientation across the other pair.
+uint32_t choose_diagonal(const dot& corner1) {
+    const float a = corner_agreement_13(corner1);
+    const float b = corner_agreement_24(corner1);
+    return a <= b ? diagonal_13 : diagonal_24;
+}
+
+void lay_out_cell(grid& g, int32_t i, int32_t j) {
+    pdot* c1 = g.pdot_at(i, j);
+    pdot* c2 = g.pdot_at(i + 1, j);
+    pdot* c3 = g.pdot_at(i + 1, j + 1);
+    pdot* c4 = g.pdot_at(i, j + 1);
+
+    surf_line* d = g.diag(i, j);
+    const uint32_t code = choose_diagonal(g.dot_at(i, j));
+    d->flags = line_kind_diagonal | (code << line_diagonal_shift);
+    if (code == diagonal_13) {
+        d->from = c1;
+        d->to = c3;
+        set_wings(d, g.col(i, j), g.next_row(i, j), g.next_col(i, j), g.row(i, j));
+    } else {
+        d->from = c2;
+        d->to = c4;
+        set_wings(d, g.next_row(i, j), g.next_col(i, j), g.row(i, j), g.col(i, j));
+    }
+
+    set_grid_line(g.next_row(i, j), c2, c3);
+    if (i == g.nu - 1) line_enqueue(g.p.u_max_lines, g.next_row(i, j), 0);
+    set_grid_line(g.next_col(i, j), c3, c4);
+    if (j == g.nv - 1) line_enqueue(g.p.v_max_lines, g.next_col(i, j), 0);
+    if (i == 0) {
+        set_grid_line(g.row(i, j), c4, c1);
+        line_enqueue(g.p.u_min_lines, g.row(i, j), 0);
+    }
+    if (j == 0) {
+        set_grid_line(g.col(i, j), c1, c2);
+        line_enqueue(g.p.v_min_lines, g.col(i, j), 0);
+    }
+}
+
+// ---- Wings of grid lines --------------------------------------------------------------
+// The first pair is the triangle beyond the line (the cell above or to the right), the
+// second the triangle of the cell that laid the line out; a border line has one pair.
+
+void next_row_wings(grid& g, int32_t i, int32_t j) {
+    surf_line* line = g.next_row(i, j);
+    surf_line *w1 = nullptr, *w2 = nullptr;
+    if (i <= g.nu - 2) {
+        if (g.code(i + 1, j) == diagonal_13) {
+            w1 = g.diag(i + 1, j);
+            w2 = g.next_col(i + 1, j);
+        } else {
+            w1 = g.col(i + 1, j);
+            w2 = g.diag(i + 1, j);
+        }
+    }
+    if (g.code(i, j) == diagonal_13)
+        set_wings(line, w1, w2, g.diag(i, j), g.col(i, j));
+    else
+        set_wings(line, w1, w2, g.next_col(i, j), g.diag(i, j));
+}
+
+void next_col_wings(grid& g, int32_t i, int32_t j) {
+    surf_line* line = g.next_col(i, j);
+    surf_line *w1 = nullptr, *w2 = nullptr;
+    if (j <= g.nv - 2) {
+        if (g.code(i, j + 1) == diagonal_13) {
+            w1 = g.next_row(i, j + 1);
+            w2 = g.diag(i, j + 1);
+        } else {
+            w1 = g.diag(i, j + 1);
+            w2 = g.row(i, j + 1);
+        }
+    }
+    if (g.code(i, j) == diagonal_13)
+        set_wings(line, w1, w2, g.row(i, j), g.diag(i, j));
+    else
+        set_wings(line, w1, w2, g.diag(i, j), g.next_row(i, j));
+}
+
+// Row 0 and column 0 lines: their single triangle, wing1 meeting the `to` end.
+void row_line_wings(grid& g, int32_t i, int32_t j) {
+    if (g.code(i, j) == diagonal_13)
+        set_wings(g.row(i, j), g.diag(i, j), g.next_col(i, j), nullptr, nullptr);
+    else
+        set_wings(g.row(i, j), g.col(i, j), g.diag(i, j), nullptr, nullptr);
+}
+
+void col_line_wings(grid& g, int32_t i, int32_t j) {
+    if (g.code(i, j) == diagonal_13)
+        set_wings(g.col(i, j), g.next_row(i, j), g.diag(i, j), nullptr, nullptr);
+    else
+        set_wings(g.col(i, j), g.diag(i, j), g.row(i, j), nullptr, nullptr);
+}
+
+// ---- Silhouette test ----------------------------------------------------------------------
+
+// An interior line whose two cells face the eye from opposite sides lies on the visual
+// boundary; it keeps only the triangle on the side nearer the eye and joins the list.
+void test_silhouette(grid& g, int32_t i, int32_t j, int shared) {
+    surf_line* line = shared == shared_next_row ? g.next_row(i, j) : g.next_col(i, j);
+    const float s = view_angle2(g.eye, g.dot_at(i, j), shared);
+    if (!(s < silhouette_threshold)) return;
+    const dot& beyond = shared == shared_next_row ? g.dot_at(i + 2, j) : g.dot_at(i, j + 2);
+    const float d1 = vec_dist(g.e0, as_vec3(g.dot_at(i, j)));
+    const float d2 = vec_dist(g.e0, as_vec3(beyond));
+    if (d1 <= d2) {
+        line->wing1 = nullptr;
+        line->wing2 = nullptr;
+    } else {
+        line->wing3 = nullptr;
+        line->wing4 = nullptr;
+    }
+    line_enqueue(g.p.visual_bound_lines, line, 0);
+}
+
+// ---- The passes in order --------------------------------------------------------------------
+// Interior cells first, then the last row, the last column and the last cell, so that
+// the silhouette list comes in that order. The row-0 and column-0 wings in the last
+// three passes only arise on grids one cell wide.
+
+void interior_cells(grid& g) {
+    for (int32_t i = 0; i <= g.nu - 2; ++i) {
+        for (int32_t j = 0; j <= g.nv - 2; ++j) {
+            next_row_wings(g, i, j);
+            test_silhouette(g, i, j, shared_next_row);
+            next_col_wings(g, i, j);
+            test_silhouette(g, i, j, shared_next_col);
+            if (i == 0) row_line_wings(g, i, j);
+            if (j == 0) col_line_wings(g, i, j);
+        }
+    }
+}
+
+void last_row_cells(grid& g) {
+    const int32_t i = g.nu - 1;
+    for (int32_t j = 0; j <= g.nv - 2; ++j) {
+        next_row_wings(g, i, j);
+        next_col_wings(g, i, j);
+        test_silhouette(g, i, j, shared_next_col);
+        if (i == 0) row_line_wings(g, i, j);
+        if (j == 0) col_line_wings(g, i, j);
+    }
+}
+
+void last_col_cells(grid& g) {
+    const int32_t j = g.nv - 1;
+    for (int32_t i = 0; i <= g.nu - 2; ++i) {
+        next_row_wings(g, i, j);
+        test_silhouette(g, i, j, shared_next_row);
+        next_col_wings(g, i, j);
+        if (i == 0) row_line_wings(g, i, j);
+        if (j == 0) col_line_wings(g, i, j);
+    }
+}
+
+void last_cell(grid& g) {
+    const int32_t i = g.nu - 1, j = g.nv - 1;
+    next_row_wings(g, i, j);
+    next_col_wings(g, i, j);
+    if (i == 0) row_line_wings(g, i, j);
+    if (j == 0) col_line_wings(g, i, j);
+}
+
+// ---- Grids without cells ------------------------------------------------------------------
+// One row (nu 0) or one column (nv 0) of dots: its grid lines run as row-0 or column-0
+// lines do, numbered along the grid; they bound no triangle.
+
+void single_row_or_column(grid& g) {
+    if (g.nu == 0) {
+        for (int32_t j = 0; j < g.nv; ++j) set_grid_line(g.line(j + 1), g.pdot_at(0, j + 1), g.pdot_at(0, j));
+    } else {
+        for (int32_t i = 0; i < g.nu; ++i) set_grid_line(g.line(i + 1), g.pdot_at(i, 0), g.pdot_at(i + 1, 0));
+    }
+}
+
+}  // namespace
+
+void construct_body_lines(float r, float phi, float theta, body& b, body_proj& p) {
+    const double st = std::sin(static_cast<double>(theta));
+    const vec3 e0{static_cast<float>(r * st * std::cos(static_cast<double>(phi))),
+                  static_cast<float>(r * st * std::sin(static_cast<double>(phi))),
+                  static_cast<float>(r * std::cos(static_cast<double>(theta)))};
+    line_queue_init(p.visual_bound_lines);
+    line_queue_init(p.u_min_lines);
+    line_queue_init(p.u_max_lines);
+    line_queue_init(p.v_min_lines);
+    line_queue_init(p.v_max_lines);
+
+    if (b.nu < 0 || b.nv < 0) return;
+    const int64_t n_dots = int64_t{b.nu + 1} * (b.nv + 1);
+    const int64_t n_lines = 3 * int64_t{b.nu} * b.nv + b.nu + b.nv;
+    if (n_dots > b.dots.size() || n_dots > p.pdots.size() || n_lines > p.lines.size()) return;
+
+    grid g{b, p, eye_angles{r, phi, theta}, e0, b.nu, b.nv};
+    if (g.nu == 0 || g.nv == 0) {
+        single_row_or_column(g);
+        return;
+    }
+    for (int32_t i = 0; i < g.nu; ++i)
+        for (int32_t j = 0; j < g.nv; ++j) lay_out_cell(g, i, j);
+    interior_cells(g);
+    last_row_cells(g);
+    last_col_cells(g);
+    last_cell(g);
+}

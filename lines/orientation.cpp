@@ -1,0 +1,117 @@
+#include "lines/orientation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+vec3 difference(vec3 a, vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+vec3 sum(vec3 a, vec3 b) {
+    return {static_cast<float>(static_cast<double>(a.x) + b.x), static_cast<float>(static_cast<double>(a.y) + b.y),
+            static_cast<float>(static_cast<double>(a.z) + b.z)};
+}
+
+vec3 cross(vec3 a, vec3 b) {
+    vec3 out;
+    vec_cross(a, b, out);
+    return out;
+}
+
+[[noreturn]] void unknown_code(const char* function, int code) {
+    std::printf("in '%s'.... no such a possibility: i = %d\n", function, code);
+    std::exit(1);
+}
+
+// `corner1` itself when it is the corner-1 dot of a cell of the grid (it has both
+// forward neighbours), else null.
+const dot* cell_at(const dot* corner1) {
+    return corner1 && corner1->next_u && corner1->next_v ? corner1 : nullptr;
+}
+
+vec3 orientation(const dot& P, int code) {
+    vec3 out;
+    av_orientation(P, code, out);
+    return out;
+}
+
+// The agreement of two outer cells' orientations, the cell itself standing in for a
+// missing one; -1 when both are missing.
+float agreement(const dot& P, const dot* first, const dot* second, int code) {
+    if (!first && !second) return -1.0f;
+    return vec_dot(orientation(first ? *first : P, code), orientation(second ? *second : P, code));
+}
+
+}  // namespace
+
+float vec_dot(vec3 a, vec3 b) {
+    return static_cast<float>(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
+                              static_cast<double>(a.z) * b.z);
+}
+
+void vec_cross(vec3 a, vec3 b, vec3& out) {
+    out.x = static_cast<float>(static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y);
+    out.y = static_cast<float>(static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z);
+    out.z = static_cast<float>(static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x);
+}
+
+float vec_dist(vec3 a, vec3 b) {
+    const vec3 d = difference(a, b);
+    return static_cast<float>(std::sqrt(static_cast<double>(vec_dot(d, d))));
+}
+
+void av_orientation(const dot& P, int code, vec3& out) {
+    if (code != orientation_13 && code != orientation_24) unknown_code("av_orientation", code);
+    const dot& c2d = *P.next_u;
+    const dot& c3d = *c2d.next_v;
+    const dot& c4d = *c3d.prev_u;
+    const vec3 c1 = as_vec3(P), c2 = as_vec3(c2d), c3 = as_vec3(c3d), c4 = as_vec3(c4d);
+    if (code == orientation_13) {
+        const vec3 n1 = cross(difference(c2, c1), difference(c4, c1));
+        const vec3 n3 = cross(difference(c4, c3), difference(c2, c3));
+        out = sum(n1, n3);
+    } else {
+        const vec3 n2 = cross(difference(c2, c1), difference(c3, c2));
+        const vec3 n4 = cross(difference(c4, c3), difference(c1, c4));
+        out = sum(n2, n4);
+    }
+}
+
+float corner_agreement_13(const dot& P) {
+    // The cells touching this one only at corner 1, (i-1, j-1), and at corner 3, (i+1, j+1).
+    const dot* at_corner1 = P.prev_u ? cell_at(P.prev_u->prev_v) : nullptr;
+    const dot* at_corner3 = cell_at(P.next_u->next_v);
+    return agreement(P, at_corner1, at_corner3, orientation_13);
+}
+
+float corner_agreement_24(const dot& P) {
+    // The cells touching this one only at corner 4, (i-1, j+1), and at corner 2, (i+1, j-1).
+    const dot* c2 = P.next_u;
+    const dot* c4 = c2->next_v->prev_u;
+    const dot* at_corner4 = c4->prev_u ? cell_at(c4->prev_u) : nullptr;
+    const dot* at_corner2 = c2->prev_v ? cell_at(c2->prev_v) : nullptr;
+    return agreement(P, at_corner4, at_corner2, orientation_24);
+}
+
+float view_angle2(eye_angles e, const dot& P, int code) {
+    if (code != shared_next_row && code != shared_next_col) unknown_code("view_angle2", code);
+    const double distance = e.r + 2.0f * view_state.screen_dist;
+    const double st = std::sin(static_cast<double>(e.theta));
+    const vec3 eye_point{static_cast<float>(distance * st * std::cos(static_cast<double>(e.phi))),
+                         static_cast<float>(distance * st * std::sin(static_cast<double>(e.phi))),
+                         static_cast<float>(distance * std::cos(static_cast<double>(e.theta)))};
+    const dot* c2 = P.next_u;
+    const dot* c3 = c2->next_v;
+    const dot* c4 = c3->prev_u;
+    // The shared line and the neighbour across it.
+    const dot* a = code == shared_next_row ? c2 : c3;
+    const dot* b = code == shared_next_row ? c3 : c4;
+    const dot* neighbour = code == shared_next_row ? c2 : c4;
+    const vec3 v{static_cast<float>(eye_point.x - 0.5 * (static_cast<double>(a->x) + b->x)),
+                 static_cast<float>(eye_point.y - 0.5 * (static_cast<double>(a->y) + b->y)),
+                 static_cast<float>(eye_point.z - 0.5 * (static_cast<double>(a->z) + b->z))};
+    const float facing_here = vec_dot(v, orientation(P, orientation_24));
+    const float facing_there = vec_dot(v, orientation(*neighbour, orientation_24));
+    return facing_here * facing_there;
+}

@@ -1,0 +1,151 @@
+#include "model/mesh_construction.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "lines/body_lines.h"
+#include "shell/shell_flags.h"
+#include "view/projection.h"
+
+namespace {
+
+template <typename T>
+void allocate_or_exit(mesh_array<T>& out, int32_t nlow, int32_t nhigh, const char* name) {
+    assert(nlow == 1 && "mesh arrays start at 1");
+    if (out.allocate(nhigh - nlow + 1)) return;
+    std::printf("allocation failure in %s()\n", name);
+    std::printf("nlow,nhigh = %d %d\n", nlow, nhigh);
+    std::exit(1);
+}
+
+// Grid sizes whose dot and line counts fit the 32-bit numbering.
+bool buildable(int32_t nu, int32_t nv) {
+    if (nu < 0 || nv < 0) return false;
+    const int64_t n_dots = int64_t{nu + 1} * (nv + 1);
+    const int64_t n_lines = 3 * int64_t{nu} * nv + nu + nv;
+    return n_dots <= std::numeric_limits<int32_t>::max() && n_lines <= std::numeric_limits<int32_t>::max();
+}
+
+// Parameter i*step + low, formed in double (the offset keeps grid points off the
+// exact origin) and stored once as float.
+float grid_parameter(int32_t i, float step, float low) {
+    return static_cast<float>(static_cast<double>(i) * step + low + 1e-8);
+}
+
+}  // namespace
+
+void alloc_dots(mesh_array<dot>& out, int32_t nlow, int32_t nhigh) {
+    allocate_or_exit(out, nlow, nhigh, "alloc_dots");
+}
+
+void alloc_pdots(mesh_array<pdot>& out, int32_t nlow, int32_t nhigh) {
+    allocate_or_exit(out, nlow, nhigh, "alloc_pdots");
+}
+
+void alloc_surf_lines(mesh_array<surf_line>& out, int32_t nlow, int32_t nhigh) {
+    allocate_or_exit(out, nlow, nhigh, "alloc_surf_lines");
+}
+
+void alloc_body_dots(body& b) { alloc_dots(b.dots, 1, (b.nu + 1) * (b.nv + 1)); }
+
+void alloc_proj_arrays(body_proj& p) {
+    alloc_pdots(p.pdots, 1, p.n_dots);
+    alloc_surf_lines(p.lines, 1, p.n_lines);
+}
+
+void free_body_dots(body& b) { b.dots.reset(); }
+
+void free_proj_arrays(body_proj& p) {
+    p.pdots.reset();
+    p.lines.reset();
+}
+
+void evaluate_patch(model& m, int p) {
+    body& b = *m.bodies[p];
+    body_proj& proj = *m.projs[p];
+    const patch& pa = m.patches[p];
+    b.ax = b.ay = b.az = 0.0f;
+    b.theta = b.phi = b.gamma = 0.0f;
+    b.view = &view_state;
+    for (int a = 0; a < 3; ++a) b.axes[a] = view_state.world_axes[a];
+    proj.world_axes_proj = scene.world_axes_proj;
+    proj.img_dx = proj.img_dy = 0.0f;
+    proj.img_rot = image_rotation;
+
+    // A grid of no intervals along a direction takes the single value at its start.
+    const float du = b.nu > 0 ? (pa.u_max - pa.u_min) / static_cast<float>(b.nu) : 0.0f;
+    const float dv = b.nv > 0 ? (pa.v_max - pa.v_min) / static_cast<float>(b.nv) : 0.0f;
+    const int32_t count = std::min((b.nu + 1) * (b.nv + 1), b.dots.size());
+    if (count <= 0 || !pa.generator) return;
+    int32_t n = 1;
+    for (int32_t i = 0; i <= b.nu; ++i) {
+        const float u = grid_parameter(i, du, pa.u_min);
+        for (int32_t j = 0; j <= b.nv && n <= count; ++j, ++n) {
+            dot& d = b.dots[n];
+            pa.generator(u, grid_parameter(j, dv, pa.v_min), &d);
+            if (n == 1) {
+                b.x_min = b.x_max = d.x;
+                b.y_min = b.y_max = d.y;
+                b.z_min = b.z_max = d.z;
+                continue;
+            }
+            b.x_min = std::min(b.x_min, d.x);
+            b.x_max = std::max(b.x_max, d.x);
+            b.y_min = std::min(b.y_min, d.y);
+            b.y_max = std::max(b.y_max, d.y);
+            b.z_min = std::min(b.z_min, d.z);
+            b.z_max = std::max(b.z_max, d.z);
+        }
+    }
+}
+
+void link_dots(model& m, int p) {
+    body& b = *m.bodies[p];
+    const int32_t nu = b.nu, nv = b.nv;
+    if (nu < 0 || nv < 0 || (nu + 1) * (nv + 1) > b.dots.size()) return;
+    dot* dots = b.dots.begin();  // dot number n is dots[n - 1]
+    for (int32_t i = 0; i <= nu; ++i) {
+        for (int32_t j = 0; j <= nv; ++j) {
+            const int32_t k = (nv + 1) * i + j;
+            dot& d = dots[k];
+            d.next_u = i < nu ? &dots[k + nv + 1] : nullptr;
+            d.next_v = j < nv ? &dots[k + 1] : nullptr;
+            d.prev_u = i > 0 ? &dots[k - nv - 1] : nullptr;
+            d.prev_v = j > 0 ? &dots[k - 1] : nullptr;
+        }
+    }
+}
+
+void construct_model(int k) {
+    show_busy_pointer();
+    assert(k >= 0 && k < demo_slot_count);
+    if (k < 0 || k >= demo_slot_count) {
+        show_arrow_pointer();
+        return;
+    }
+    model& m = demo_models[k];
+    body& b = first_body(m);
+    if (m.in_use == 0 && buildable(b.nu, b.nv)) {
+        body_proj& p = first_proj(m);
+        alloc_body_dots(b);
+        p.grid_nx = image_grid_cells;
+        p.grid_ny = image_grid_cells;
+        p.n_dots = (b.nu + 1) * (b.nv + 1);
+        p.n_lines = 3 * b.nu * b.nv + b.nu + b.nv;
+        alloc_proj_arrays(p);
+        evaluate_patch(m, 0);
+        link_dots(m, 0);
+        setup_wire_box(m);
+        project_body(eye, b, p);
+        construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+        m.in_use = 1;
+        m.hide_lines = 0;
+        m.cover_surf = 0;
+        m.active = 0;
+        m.body_axes = 1;
+    }
+    show_arrow_pointer();
+}

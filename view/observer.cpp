@@ -1,0 +1,58 @@
+#include "view/observer.h"
+
+#include <cmath>
+
+#include "view/projection.h"
+
+void set_observer(float angle_degrees, float phi_degrees, float theta_degrees, float screen_dist) {
+    eye.r = eye_screen_distance;
+    view_angle = static_cast<float>((orbalind_pi * angle_degrees) / 180.0);
+    eye.phi = static_cast<float>((orbalind_pi * phi_degrees) / 180.0);
+    eye.theta = static_cast<float>((orbalind_pi * theta_degrees) / 180.0);
+    view_state.screen_dist = screen_dist;
+    update_view_half_width();
+}
+
+void set_default_observer() {
+    set_observer(default_view_angle_degrees, default_phi_degrees, default_theta_degrees, default_screen_dist);
+}
+
+void update_view_half_width() {
+    view_half_width = static_cast<float>(eye.r * std::tan(static_cast<double>(view_angle)));
+}
+
+vec3 eye_direction(eye_angles e) {
+    const double st = std::sin(static_cast<double>(e.theta));
+    const double phi = e.phi;
+    return {static_cast<float>(st * std::cos(phi)), static_cast<float>(st * std::sin(phi)),
+            static_cast<float>(std::cos(static_cast<double>(e.theta)))};
+}
+
+vec3 image_axis_e1(eye_angles e) {
+    const double phi = e.phi, theta = e.theta;
+    return {static_cast<float>(std::cos(phi) * std::cos(theta)), static_cast<float>(std::sin(phi) * std::cos(theta)),
+            static_cast<float>(-std::sin(theta))};
+}
+
+vec3 image_axis_e2(eye_angles e) {
+    const double phi = e.phi;
+    return {static_cast<float>(-std::sin(phi)), static_cast<float>(std::cos(phi)), 0.0f};
+}
+
+vec3 eye_position(eye_angles e, float screen_dist) {
+    const vec3 n = eye_direction(e);
+    const float k = e.r + screen_dist;
+    return {k * n.x, k * n.y, k * n.z};
+}
+
+void setup_world_axes() {
+    for (int a = 0; a < 3; ++a) {
+        axis_segment& axis = view_state.world_axes[a];
+        for (int c = 0; c < 3; ++c) {
+            axis.origin[c] = 0.0f;
+            axis.tip[c] = c == a ? 1.0f : 0.0f;
+        }
+        project_segment(eye, view_state.screen_dist, axis, &scene.world_axes_proj[2 * a],
+                        &scene.world_axes_proj[2 * a + 1]);
+    }
+}

@@ -1,0 +1,290 @@
+// Sections: the projection frame of one observer; segments and bodies; the bounding
+// wire box; the image grid; the index heap sort; reprojection.
+#include "view/projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "shell/shell_flags.h"
+#include "view/observer.h"
+#include "view/transform.h"
+
+namespace {
+
+// ---- The projection frame of one observer -------------------------------------
+
+// What every point's projection needs, computed once per call: the viewing direction
+// as floats, the image axes and the image rotation in double.
+struct frame {
+    vec3 n;
+    float r = 0;   // eye to screen plane
+    float d = 0;   // world origin to screen plane
+    double e1x = 0, e1y = 0, e1z = 0;  // e1 = (e1x, e1y, -e1z)
+    double e2x = 0, e2y = 0;           // e2 = (-e2x, e2y, 0)
+    double cos_rho = 0, sin_rho = 0;
+    float tx = 0, ty = 0;
+};
+
+frame make_frame(eye_angles e, float d, float rho, float tx, float ty) {
+    frame f;
+    f.n = eye_direction(e);
+    f.r = e.r;
+    f.d = d;
+    const double cp = std::cos(static_cast<double>(e.phi)), sp = std::sin(static_cast<double>(e.phi));
+    const double ct = std::cos(static_cast<double>(e.theta)), st = std::sin(static_cast<double>(e.theta));
+    f.e1x = cp * ct;
+    f.e1y = sp * ct;
+    f.e1z = st;
+    f.e2x = sp;
+    f.e2y = cp;
+    f.cos_rho = std::cos(static_cast<double>(rho));
+    f.sin_rho = std::sin(static_cast<double>(rho));
+    f.tx = tx;
+    f.ty = ty;
+    return f;
+}
+
+// A point relative to the screen-plane centre d*n, and its projection Q in that plane.
+struct projected_point {
+    float px = 0, py = 0, pz = 0;  // P' = P - d*n
+    float qx = 0, qy = 0, qz = 0;  // Q; meaningful only when `in_eye_plane` is false
+    bool in_eye_plane = false;     // P'.n = r: the ray from the eye never meets the plane
+};
+
+inline projected_point project_point(const frame& f, float x, float y, float z) {
+    projected_point pp;
+    pp.px = x - f.d * f.n.x;
+    pp.py = y - f.d * f.n.y;
+    pp.pz = z - f.d * f.n.z;
+    const float pn = pp.px * f.n.x + pp.py * f.n.y + pp.pz * f.n.z;
+    const float denom = f.r - pn;
+    if (denom == 0.0f) {
+        pp.in_eye_plane = true;
+        return pp;
+    }
+    pp.qx = f.r * (pp.px - pn * f.n.x) / denom;
+    pp.qy = f.r * (pp.py - pn * f.n.y) / denom;
+    pp.qz = f.r * (pp.pz - pn * f.n.z) / denom;
+    return pp;
+}
+
+// Image coordinates of Q: its components along e1 and e2, turned by the image
+// rotation and shifted. A point in the eye's plane gets the image origin.
+inline void store_image_point(const frame& f, const projected_point& pp, pdot& out) {
+    if (pp.in_eye_plane) {
+        out.img_x = f.tx;
+        out.img_y = f.ty;
+        return;
+    }
+    const double a = pp.qx * f.e1x + pp.qy * f.e1y - pp.qz * f.e1z;
+    const double b = -pp.qx * f.e2x + pp.qy * f.e2y;
+    out.img_x = static_cast<float>(f.tx + f.cos_rho * a - f.sin_rho * b);
+    out.img_y = static_cast<float>(f.ty + f.cos_rho * b + f.sin_rho * a);
+}
+
+// A point is not drawable when the image point lies farther from the eye than the
+// point itself, or on the other side of the eye: the point is then on the eye's side
+// of the screen plane.
+inline bool lies_behind_eye(const frame& f, const projected_point& pp, float depth) {
+    if (pp.in_eye_plane) return true;
+    const float ex = f.r * f.n.x, ey = f.r * f.n.y, ez = f.r * f.n.z;
+    const float gx = pp.qx - ex, gy = pp.qy - ey, gz = pp.qz - ez;
+    const float s = gx * gx + gy * gy + gz * gz;
+    return depth < s || (pp.px - ex) * gx < 0.0f || (pp.py - ey) * gy < 0.0f || (pp.pz - ez) * gz < 0.0f;
+}
+
+inline float eye_depth(const frame& f, const projected_point& pp) {
+    const float dx = pp.px - f.r * f.n.x, dy = pp.py - f.r * f.n.y, dz = pp.pz - f.r * f.n.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+void project_axes(eye_angles e, float d, const axis_segment (&axes)[3], pdot* out) {
+    for (int a = 0; a < 3; ++a) project_segment(e, d, axes[a], &out[2 * a], &out[2 * a + 1]);
+}
+
+// ---- Bounding wire box ------------------------------------------------------------
+
+struct corner_pair {
+    int from, to;
+};
+// The four edges of each face, by corner number: faces x = x0, x = x1, y = y0, y = y1,
+// z = z0, z = z1.
+constexpr corner_pair face_edges[6][4] = {
+    {{7, 6}, {7, 2}, {2, 1}, {6, 1}}, {{4, 5}, {5, 0}, {3, 0}, {4, 3}}, {{7, 2}, {7, 4}, {4, 3}, {2, 3}},
+    {{6, 1}, {1, 0}, {5, 0}, {6, 5}}, {{7, 4}, {7, 6}, {6, 5}, {4, 5}}, {{2, 3}, {3, 0}, {1, 0}, {2, 1}},
+};
+
+// Which end of each axis a corner takes: 1 the upper (x1, y1, z1), 0 the lower.
+constexpr int corner_upper[8][3] = {
+    {1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0},
+};
+
+float widened_low(float lo, float hi) { return lo + (-0.04f) * (hi - lo); }
+float widened_high(float lo, float hi) { return hi + 0.04f * (hi - lo); }
+
+// ---- Image grid -----------------------------------------------------------------------
+
+void set_grid_boundaries(float* out, int32_t count, float lo, float hi) {
+    if (count <= 0) return;
+    count = std::min<int32_t>(count, 29);  // the record has room for 30 boundaries
+    const float extent = hi - lo;
+    const float margin = 2.0f * extent / 100.0f;
+    const float step = (2.0f * margin + extent) / static_cast<float>(count);
+    for (int32_t k = 0; k <= count; ++k) out[k] = static_cast<float>(k) * step + (lo - margin);
+}
+
+}  // namespace
+
+// ---- Segments and bodies ------------------------------------------------------------
+
+void project_segment(eye_angles e, float d, const axis_segment& seg, pdot* out0, pdot* out1) {
+    const frame f = make_frame(e, d, image_rotation, 0.0f, 0.0f);
+    store_image_point(f, project_point(f, seg.origin[0], seg.origin[1], seg.origin[2]), *out0);
+    store_image_point(f, project_point(f, seg.tip[0], seg.tip[1], seg.tip[2]), *out1);
+}
+
+void project_body(eye_angles e, body& b, body_proj& p) {
+    p.body = &b;
+    p.img_rot = image_rotation;
+    const float d = b.view ? b.view->screen_dist : view_state.screen_dist;
+    const frame f = make_frame(e, d, p.img_rot, p.img_dx, p.img_dy);
+
+    const int32_t count = std::min({(b.nu + 1) * (b.nv + 1), b.dots.size(), p.pdots.size()});
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float x_max = -inf, x_min = inf, y_max = -inf, y_min = inf;
+    const dot* dots = b.dots.begin();
+    pdot* pdots = p.pdots.begin();
+    for (int32_t k = 0; k < count; ++k) {
+        const dot& dt = dots[k];
+        pdot& pd = pdots[k];
+        const projected_point pp = project_point(f, dt.x, dt.y, dt.z);
+        pd.depth = eye_depth(f, pp);
+        pd.flags = (pd.flags & ~visibility_mask) | (lies_behind_eye(f, pp, pd.depth) ? behind_eye : 0u);
+        store_image_point(f, pp, pd);
+        x_max = std::max(x_max, pd.img_x);
+        x_min = std::min(x_min, pd.img_x);
+        y_max = std::max(y_max, pd.img_y);
+        y_min = std::min(y_min, pd.img_y);
+    }
+    if (!(x_min <= x_max)) x_min = x_max = 0.0f;  // no dot, or no comparable image point
+    if (!(y_min <= y_max)) y_min = y_max = 0.0f;
+    p.img_x_max = x_max;
+    p.img_x_min = x_min;
+    p.img_y_max = y_max;
+    p.img_y_min = y_min;
+
+    p.n_dots = (b.nu + 1) * (b.nv + 1);
+    p.world_axes_proj = scene.world_axes_proj;
+    project_axes(e, d, b.axes, p.axes_proj);
+}
+
+// ---- Bounding wire box ------------------------------------------------------------
+
+void compute_wire_box(model& m) {
+    const body& b = first_body(m);
+    const float lower[3] = {widened_low(b.x_min, b.x_max), widened_low(b.y_min, b.y_max),
+                            widened_low(b.z_min, b.z_max)};
+    const float upper[3] = {widened_high(b.x_min, b.x_max), widened_high(b.y_min, b.y_max),
+                            widened_high(b.z_min, b.z_max)};
+    for (int c = 0; c < 8; ++c)
+        for (int a = 0; a < 3; ++a) m.box_corners[c][a] = corner_upper[c][a] ? upper[a] : lower[a];
+}
+
+void setup_wire_box(model& m) {
+    compute_wire_box(m);
+    for (int face = 0; face < 6; ++face) {
+        for (int k = 0; k < 4; ++k) {
+            m.box_faces[face].edges[k].from = &m.box_pcorners[face_edges[face][k].from];
+            m.box_faces[face].edges[k].to = &m.box_pcorners[face_edges[face][k].to];
+        }
+    }
+    project_wire_box(m);
+}
+
+void project_wire_box(model& m) {
+    for (int face = 0; face < 6; ++face) {
+        for (int k = 0; k < 4; ++k) {
+            const corner_pair edge = face_edges[face][k];
+            axis_segment seg;
+            for (int a = 0; a < 3; ++a) {
+                seg.origin[a] = m.box_corners[edge.from][a];
+                seg.tip[a] = m.box_corners[edge.to][a];
+            }
+            project_segment(eye, view_state.screen_dist, seg, &m.box_pcorners[edge.from],
+                            &m.box_pcorners[edge.to]);
+        }
+    }
+}
+
+// ---- Image grid -----------------------------------------------------------------------
+
+void setup_image_grid(body_proj& p) {
+    set_grid_boundaries(p.grid_x, p.grid_nx, p.img_x_min, p.img_x_max);
+    set_grid_boundaries(p.grid_y, p.grid_ny, p.img_y_min, p.img_y_max);
+}
+
+// ---- Index heap sort --------------------------------------------------------------------
+
+void index_sort(int32_t n, const float* key, int32_t* order) {
+    if (n <= 0) return;
+    for (int32_t j = 1; j <= n; ++j) order[j] = j;
+    if (n == 1) return;
+    int32_t l = n / 2 + 1;
+    int32_t ir = n;
+    for (;;) {
+        int32_t t;
+        if (l > 1) {
+            t = order[--l];
+        } else {
+            t = order[ir];
+            order[ir] = order[1];
+            if (--ir == 1) {
+                order[1] = t;
+                return;
+            }
+        }
+        const float q = key[t];
+        int32_t i = l;
+        int32_t j = 2 * l;
+        while (j <= ir) {
+            if (j < ir && key[order[j]] < key[order[j + 1]]) ++j;
+            if (q < key[order[j]]) {
+                order[i] = order[j];
+                i = j;
+                j = 2 * j;
+            } else {
+                j = ir + 1;
+            }
+        }
+        order[i] = t;
+    }
+}
+
+// ---- Reprojection ---------------------------------------------------------------------
+
+void reproject_model(model& m) {
+    const bool quiet = shell.mini_vr_mode == 1;
+    if (!quiet) show_busy_pointer();
+    body& b = first_body(m);
+    if (m.xf_bits & translate_pending) {
+        translate_body(b);
+        m.xf_bits &= ~translate_pending;
+    }
+    if (m.xf_bits & rotate_pending) {
+        rotate_body(b);
+        m.xf_bits &= ~rotate_pending;
+    }
+    if (m.xf_bits & scale_pending) {
+        scale_body(b);
+        m.xf_bits &= ~scale_pending;
+    }
+    body_proj& p = first_proj(m);
+    project_body(eye, b, p);
+    if (!quiet) {
+        compute_wire_box(m);
+        project_wire_box(m);
+    }
+    setup_image_grid(p);
+    if (!quiet) show_arrow_pointer();
+}
