@@ -86,3 +86,15 @@ void release_models() {
         m.projs[0] = nullptr;
     });
 }
+
+void reset_scene_state() {
+    clear_all_models();
+    release_models();
+    for_each_slot([](model& m) { m = model{}; });
+    eye = eye_angles{};
+    view_angle = 0;
+    view_half_width = 0;
+    view_state = view_params{};
+    transform_req = transform_request{};
+    scene = scene_context{};
+}

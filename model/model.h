@@ -200,3 +200,7 @@ void clear_all_models();
 void release_models();
 // Releases one slot's arrays and line lists and empties it; the records stay.
 void release_model(model& m);
+// Returns every model slot, the observer, the view, the transformation request and
+// `scene` to their start-up values (all zero), releasing whatever the slots still hold.
+// The window's creation starts from here, so every window begins with a fresh scene.
+void reset_scene_state();

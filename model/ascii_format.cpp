@@ -1,0 +1,184 @@
+#include "model/ascii_format.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "lines/body_lines.h"
+#include "model/mesh_construction.h"
+#include "render/colour_names.h"
+#include "shell/shell_flags.h"
+#include "view/projection.h"
+
+namespace {
+
+// "%10f": six decimals, right-aligned in at least ten characters.
+void append_real(std::string& out, float value) {
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
+    const size_t length = static_cast<size_t>(result.ptr - digits);
+    if (length < 10) out.append(10 - length, ' ');
+    out.append(digits, length);
+}
+
+void append_point(std::string& out, float x, float y, float z) {
+    append_real(out, x);
+    out += ' ';
+    append_real(out, y);
+    out += ' ';
+    append_real(out, z);
+    out += '\n';
+}
+
+void append_block(std::string& out, const model& m, int block, bool is_demo) {
+    const body& b = first_body(m);
+    out += "id:   " + std::to_string(block) + "\n";
+    out += "Name: ";
+    out += is_demo ? "Demo#" + std::to_string(block + 1) : std::string(b.name);
+    out += "\nColor: ";
+    out += colour_name(first_proj(m).colour);
+    out += "\n" + std::to_string(b.nu + 1) + " " + std::to_string(b.nv + 1) + "\n";
+    for (const dot& d : b.dots) append_point(out, d.x, d.y, d.z);
+    out += "Coordinate:\n";
+    for (const axis_segment& axis : b.axes) {
+        append_point(out, axis.origin[0], axis.origin[1], axis.origin[2]);
+        append_point(out, axis.tip[0], axis.tip[1], axis.tip[2]);
+    }
+}
+
+void copy_word(char* out, std::string_view word) {
+    const size_t n = word.size() < ascii_name_limit ? word.size() : ascii_name_limit;
+    std::memcpy(out, word.data(), n);
+    out[n] = '\0';
+}
+
+bool fail(std::string* reason, const char* text) {
+    if (reason) *reason = text;
+    return false;
+}
+
+// Name, colour and point counts, checked before anything is allocated.
+bool read_block_head(text_stream& in, char* name, char* colour, int64_t& points_u, int64_t& points_v,
+                     std::string* reason) {
+    std::string_view label, word;
+    if (!next_word(in, label) || !next_word(in, word)) return fail(reason, "the file ends before the model name");
+    copy_word(name, word);
+    if (!next_word(in, label) || !next_word(in, word)) return fail(reason, "the file ends before the colour");
+    copy_word(colour, word);
+    if (!next_integer(in, points_u) || !next_integer(in, points_v))
+        return fail(reason, "the point counts are not whole numbers");
+    if (points_u < 3 || points_v < 3) return fail(reason, "a model needs at least 3 points along u and along v");
+    // Every point takes at least three numbers of two characters each.
+    const int64_t n = points_u * points_v;
+    if (n > INT32_MAX / 8 || static_cast<uint64_t>(n) * 6 > remaining(in))
+        return fail(reason, "the point counts exceed what the file holds");
+    return true;
+}
+
+bool read_points(text_stream& in, body& b, std::string* reason) {
+    bool first = true;
+    for (dot& d : b.dots) {
+        if (!next_real(in, d.x) || !next_real(in, d.y) || !next_real(in, d.z))
+            return fail(reason, "a point coordinate is missing or not a finite number");
+        if (first) {
+            b.x_min = b.x_max = d.x;
+            b.y_min = b.y_max = d.y;
+            b.z_min = b.z_max = d.z;
+            first = false;
+        }
+        if (d.x > b.x_max) b.x_max = d.x;
+        if (d.x < b.x_min) b.x_min = d.x;
+        if (d.y > b.y_max) b.y_max = d.y;
+        if (d.y < b.y_min) b.y_min = d.y;
+        if (d.z > b.z_max) b.z_max = d.z;
+        if (d.z < b.z_min) b.z_min = d.z;
+    }
+    return true;
+}
+
+bool read_body_frame(text_stream& in, axis_segment (&axes)[3], std::string* reason) {
+    std::string_view label;
+    if (!next_word(in, label)) return fail(reason, "the file ends before the body frame");
+    axis_segment read[3];
+    for (axis_segment& axis : read) {
+        float* ends[2] = {axis.origin, axis.tip};
+        for (float* p : ends)
+            if (!next_real(in, p[0]) || !next_real(in, p[1]) || !next_real(in, p[2]))
+                return fail(reason, "the body frame is incomplete or not numeric");
+    }
+    for (int a = 0; a < 3; ++a) axes[a] = read[a];
+    return true;
+}
+
+}  // namespace
+
+std::string write_ascii_models() {
+    show_busy_pointer();
+    int total = 0;
+    for_each_model_in_use([&](model& m) { total += m.active == 1 ? 1 : 0; });
+    std::string out;
+    int block = 0;
+    auto write = [&](const model& m, bool is_demo) {
+        if (!is_active(m)) return;
+        append_block(out, m, block, is_demo);
+        ++block;
+        out += block == total ? "end\n" : "next\n";
+    };
+    for (const model& m : demo_models) write(m, true);
+    for (const model& m : ascii_models) write(m, false);
+    show_arrow_pointer();
+    return out;
+}
+
+ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reason) {
+    if (slot < 0 || slot >= ascii_slot_count) {
+        fail(reason, "the record number lies outside 0..29");
+        return ascii_read_status::malformed;
+    }
+    model& m = ascii_models[slot];
+    if (m.in_use != 0) {
+        fail(reason, "the record is already in use");
+        return ascii_read_status::slot_in_use;
+    }
+    show_busy_pointer();
+    char name[ascii_name_limit + 1];
+    char colour[ascii_name_limit + 1];
+    int64_t points_u = 0, points_v = 0;
+    if (!read_block_head(in, name, colour, points_u, points_v, reason)) {
+        show_arrow_pointer();
+        return ascii_read_status::malformed;
+    }
+    body& b = first_body(m);
+    body_proj& p = first_proj(m);
+    const int32_t old_nu = b.nu, old_nv = b.nv;
+    b.nu = static_cast<int32_t>(points_u - 1);
+    b.nv = static_cast<int32_t>(points_v - 1);
+    alloc_body_dots(b);
+    axis_segment axes[3];
+    if (!read_points(in, b, reason) || !read_body_frame(in, axes, reason)) {
+        free_body_dots(b);
+        b.nu = old_nu;
+        b.nv = old_nv;
+        show_arrow_pointer();
+        return ascii_read_status::malformed;
+    }
+    std::memcpy(b.name, name, sizeof name);
+    colour_from_name(colour, m);
+    for (int a = 0; a < 3; ++a) b.axes[a] = axes[a];
+    link_dots(m, 0);
+    p.grid_nx = p.grid_ny = image_grid_cells;
+    p.n_dots = (b.nu + 1) * (b.nv + 1);
+    p.n_lines = 3 * b.nu * b.nv + b.nu + b.nv;
+    p.img_dx = p.img_dy = 0;
+    alloc_proj_arrays(p);
+    setup_wire_box(m);
+    project_body(eye, b, p);
+    construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+    m.in_use = 1;
+    m.hide_lines = 0;
+    m.cover_surf = 0;
+    m.active = 0;
+    m.body_axes = 1;
+    show_arrow_pointer();
+    return ascii_read_status::ok;
+}

@@ -1,0 +1,28 @@
+// The ASCII model file: the writer of every active model's block and the reader of
+// one block's model data into an ASCII slot. The block loop (headers, separators)
+// belongs to the ASCII Input command.
+#pragma once
+
+#include <string>
+
+#include "model/model.h"
+#include "model/text_stream.h"
+
+// Every active model, demo slots first, as blocks "id:" 0, 1, ... separated by
+// "next" and closed by "end"; nothing at all when no model is active.
+std::string write_ascii_models();
+
+enum class ascii_read_status {
+    ok,
+    slot_in_use,   // the slot already holds a model; nothing was read
+    malformed,     // the block is malformed or ends early; the slot stays empty
+};
+
+// Reads one block's model data (after its header) into ASCII slot `slot` (0..29) and
+// builds everything a constructed model has: links, wire box, projection, line table.
+// The slot is in use, not active, body axes on. On any fault the slot stays empty and
+// nothing is kept of the block; `reason` says what was wrong.
+ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reason);
+
+// Longest name and colour name kept; longer words are cut to this length.
+constexpr size_t ascii_name_limit = 39;

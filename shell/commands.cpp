@@ -1,0 +1,190 @@
+#include "shell/commands.h"
+
+#include "library/model_library.h"
+#include "model/model.h"
+#include "platform/pm.h"
+#include "resources/resources.h"
+#include "shell/client_window.h"
+#include "shell/dialogs.h"
+#include "shell/file_commands.h"
+#include "shell/shell_flags.h"
+#include "shell/title_screen.h"
+#include "view/observer.h"
+#include "render/scene_drawing.h"
+#include "render/axes.h"
+#include "render/image_mesh.h"
+#include "render/mesh_views.h"
+
+DLGPARAM dialog_parameter{4, 0};
+
+namespace {
+
+constexpr USHORT IDM_MODEL1 = 901;
+constexpr USHORT IDM_MODEL7 = 907;
+constexpr USHORT IDM_GENERAL_HELP = 302;
+
+HWND frame_menu(HWND hwnd) { return WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), FID_MENU); }
+
+void send_help(ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (shell.help_instance != NULLHANDLE) WinSendMsg(shell.help_instance, msg, mp1, mp2);
+}
+
+template <typename Action>
+void busy(Action&& action) {
+    show_busy_pointer();
+    action();
+    show_arrow_pointer();
+}
+
+void toggle_flag(HWND hwnd, int16_t& flag, USHORT item) {
+    flag = flag == 1 ? 0 : 1;
+    set_menu_check(hwnd, item, flag == 1);
+}
+
+void toggle_cut(HWND hwnd) {
+    if (shell.cut_on == 0) {
+        scene.box_mode = 1;
+        shell.cut_on = 1;
+        set_menu_check(hwnd, IDM_CUT, true);
+        set_menu_check(hwnd, IDM_BOX_CLIPPING, true);
+    } else {
+        scene.box_mode = 0;
+        shell.cut_on = 0;
+        set_menu_check(hwnd, IDM_BOX_CLIPPING, false);
+        set_menu_check(hwnd, IDM_CUT, false);
+    }
+    toggle_model_option(model_option::cut);
+}
+
+void toggle_box_clipping(HWND hwnd) {
+    if (scene.box_mode == 0) {
+        scene.box_mode = 1;
+        set_menu_check(hwnd, IDM_BOX_CLIPPING, true);
+    } else {
+        scene.box_mode = 0;
+        set_menu_check(hwnd, IDM_BOX_CLIPPING, false);
+        reset_clip_box();
+    }
+}
+
+void eye_and_screen() {
+    run_dialog(DLG_EYE_SCREEN, eye_screen_dialog_proc, &dialog_parameter);
+    setup_world_axes();
+    if (shell.eye_screen_set == 1)
+        rebuild_scene(scene);
+    else
+        shell.eye_screen_set = 1;
+}
+
+void ascii_input(HWND hwnd) {
+    bool cancelled_first_observer = false;
+    if (shell.eye_screen_set == 0) {
+        run_dialog(DLG_EYE_SCREEN, eye_screen_dialog_proc, &dialog_parameter);
+        setup_world_axes();
+        if (shell.dialog_cancelled == 1)
+            cancelled_first_observer = true;
+        else
+            shell.eye_screen_set = 1;
+    }
+    show_busy_pointer();
+    if (!cancelled_first_observer) ascii_input_command(hwnd);
+    show_arrow_pointer();
+    click_tone();
+}
+
+void start_navigation_mode(int16_t& mode) {
+    reset_navigation_modes();
+    mode = 1;
+}
+
+}  // namespace
+
+void set_menu_check(HWND hwnd, USHORT id, bool on) {
+    WinSendMsg(frame_menu(hwnd), MM_SETITEMATTR, MPFROM2SHORT(static_cast<SHORT>(id), 1),
+               MPFROM2SHORT(static_cast<SHORT>(MIA_CHECKED), static_cast<SHORT>(on ? MIA_CHECKED : 0)));
+}
+
+void set_menu_text(HWND hwnd, USHORT id, const char* text) {
+    WinSendMsg(frame_menu(hwnd), MM_SETITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(id), 1), MPFROMP(text));
+}
+
+void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
+    const USHORT id = USHORT1FROMMP(mp1);
+    dialog_parameter.size = 4;
+    if (id >= IDM_MODEL1 && id <= IDM_MODEL7) {
+        dialog_parameter.index = static_cast<USHORT>(id - IDM_MODEL1);
+        busy([] { select_demo_model(scene, dialog_parameter); });
+        return;
+    }
+    switch (id) {
+    case IDM_EXIT: WinPostMsg(hwnd, WM_CLOSE, 0, 0); break;
+    case IDM_ABOUT:
+        title_animation();
+        run_dialog(DLG_ABOUT, about_dialog_proc, nullptr);
+        break;
+    case IDM_CUT: toggle_cut(hwnd); break;
+    case 908: ascii_input(hwnd); break;
+    case 914: busy([hwnd] { ascii_output_command(hwnd); }); break;
+    case 909:
+        start_navigation_mode(shell.select_mode);
+        draw_image_meshes(scene);
+        break;
+    case 910:
+        select_all_models();
+        display_all(scene, 1);
+        break;
+    case 911: display_all(scene, 1); break;
+    case 912: destroy_active(); break;
+    case 913:
+        clear_all_models();
+        clear_picture(scene);
+        break;
+    case 81: busy([] { rebuild_scene(scene); }); break;
+    case 94: busy([] { transform_active_models(scene); }); break;
+    case 93: start_navigation_mode(shell.focus_mode); break;
+    case IDM_WALK:
+        start_navigation_mode(shell.walk_mode);
+        set_menu_text(hwnd, IDM_WALK, "Walking...");
+        break;
+    case IDM_MINI_VR:
+        shell.mini_vr_centred = 0;
+        reset_navigation_modes();
+        shell.mini_vr_mode = 1;
+        shell.walk_mode = 1;
+        break;
+    case IDM_REDRAW: display_all(scene, 1); break;
+    case 101: show_visual_bounds(scene); break;
+    case 102: draw_image_meshes(scene); break;
+    case 103: show_wire_frames(scene); break;
+    case 104: show_covered_surfaces(scene); break;
+    case 113: break;
+    case 105: draw_world_axes(scene); break;
+    case IDM_WORLD_COORDINATE: toggle_flag(hwnd, shell.world_axes_on, IDM_WORLD_COORDINATE); break;
+    case 74: toggle_model_option(model_option::body_axes); break;
+    case 106: toggle_model_option(model_option::wire_box); break;
+    case 108: toggle_model_option(model_option::num_labels); break;
+    case 107: toggle_model_option(model_option::solid_coord); break;
+    case 98: toggle_model_option(model_option::hide_lines); break;
+    case 99: toggle_model_option(model_option::cover_surf); break;
+    case IDM_BOX_CLIPPING: toggle_box_clipping(hwnd); break;
+    case IDM_SOUND: toggle_flag(hwnd, shell.sound_on, IDM_SOUND); break;
+    case 97:
+        reset_navigation_modes();
+        scene.screen_zoom_mode = 1;
+        draw_image_meshes(scene);
+        break;
+    case IDM_TELESCOPE: start_navigation_mode(shell.telescope_mode); break;
+    case 124: run_dialog(DLG_MESH, mesh_dialog_proc, &dialog_parameter); break;
+    case 121: run_dialog(DLG_TRANSFORM, transform_dialog_proc, &dialog_parameter); break;
+    case 122: eye_and_screen(); break;
+    case 123: run_dialog(DLG_IMAGE, image_dialog_proc, &dialog_parameter); break;
+    case 204: send_help(HM_HELP_CONTENTS, 0, 0); break;
+    case IDM_GENERAL_HELP: send_help(HM_HELP_CONTENTS, MPFROMSHORT(302), MPFROMSHORT(5500)); break;
+    case 202: send_help(HM_DISPLAY_HELP, 0, 0); break;
+    case 205: break;
+    // The product information asks for a template the program does not have; it shows
+    // the about box's content instead.
+    case 203: run_dialog(DLG_ABOUT, about_dialog_proc, nullptr); break;
+    default: break;
+    }
+}

@@ -1,0 +1,313 @@
+#include "shell/dialogs.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/model.h"
+#include "platform/pm.h"
+#include "shell/shell_flags.h"
+#include "view/observer.h"
+
+namespace {
+
+constexpr LONG entry_buffer_size = 32;
+
+// Each dialog remembers the model index of its creation parameter.
+USHORT region_index = 0;
+USHORT transform_index = 0;
+USHORT eye_screen_index = 0;
+USHORT image_index = 0;
+USHORT mesh_index = 0;
+
+const LONG mesh_colours[demo_slot_count] = {4, 14, 5, 10, 12, 3, 11};
+
+USHORT index_from(MPARAM mp2) {
+    const auto* param = static_cast<const DLGPARAM*>(PVOIDFROMMP(mp2));
+    return param ? param->index : 0;
+}
+
+USHORT demo_slot(USHORT index) { return index < demo_slot_count ? index : 0; }
+
+float radians(float degrees) { return static_cast<float>(static_cast<double>(degrees) * orbalind_pi / 180.0); }
+
+void refuse(HWND dialog, const std::string& text) {
+    WinMessageBox(HWND_DESKTOP, dialog, text.c_str(), "", 0, MB_OK | MB_CRITICAL);
+}
+
+// A finite number and nothing else but blanks; false leaves `out` as it was.
+bool parse_number(const char* text, float* out) {
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (end == text || errno == ERANGE || !std::isfinite(value)) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != '\0') return false;
+    *out = value;
+    return true;
+}
+
+bool is_blank(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    return *text == '\0';
+}
+
+// Reads one entry field as a number; shows a message naming the field when it is not one.
+bool read_number(HWND dialog, ULONG id, const char* field, float* out) {
+    char text[entry_buffer_size] = {};
+    WinQueryDlgItemText(dialog, id, entry_buffer_size, text);
+    if (parse_number(text, out)) return true;
+    refuse(dialog, std::string("The value of \"") + field + "\" is not a number.");
+    return false;
+}
+
+// The same, but a blank field gives `blank_value`.
+bool read_number_or(HWND dialog, ULONG id, const char* field, float blank_value, float* out) {
+    char text[entry_buffer_size] = {};
+    WinQueryDlgItemText(dialog, id, entry_buffer_size, text);
+    if (is_blank(text)) {
+        *out = blank_value;
+        return true;
+    }
+    return read_number(dialog, id, field, out);
+}
+
+void close_cancelled(HWND dialog) {
+    shell.dialog_cancelled = 1;
+    WinDismissDlg(dialog, DID_CANCEL);
+}
+
+void close_confirmed(HWND dialog) {
+    shell.dialog_cancelled = 0;
+    WinDismissDlg(dialog, DID_OK);
+}
+
+// Region dialog.
+constexpr ULONG ID_U_MIN = 5020, ID_U_MAX = 5040, ID_V_MIN = 5060, ID_V_MAX = 5080;
+constexpr ULONG ID_REGION_OK = 5090;
+
+bool store_region(HWND dialog) {
+    float values[4];
+    const ULONG ids[4] = {ID_U_MIN, ID_U_MAX, ID_V_MIN, ID_V_MAX};
+    const char* names[4] = {"u-min", "u-max", "v-min", "v-max"};
+    for (int i = 0; i < 4; ++i)
+        if (!read_number(dialog, ids[i], names[i], &values[i])) return false;
+    patch& p = demo_models[demo_slot(region_index)].patches[0];
+    p.u_min = values[0];
+    p.u_max = values[1];
+    p.v_min = values[2];
+    p.v_max = values[3];
+    return true;
+}
+
+// Transformation dialog.
+constexpr ULONG ID_TRANSLATE_ON = 1105, ID_TRANSLATE_OFF = 1107;
+constexpr ULONG ID_ROTATE_ON = 1111, ID_ROTATE_OFF = 1112;
+constexpr ULONG ID_SCALE_ON = 1119, ID_SCALE_OFF = 1120;
+constexpr ULONG ID_TRANSFORM_OK = 1127;
+
+void set_pending(int32_t bit, bool on) {
+    if (on)
+        transform_req.xf_bits |= bit;
+    else
+        transform_req.xf_bits &= ~bit;
+}
+
+bool store_transform(HWND dialog) {
+    struct field {
+        ULONG id;
+        const char* name;
+        float blank;
+    };
+    // Blank fields leave their quantity unchanged: no shift, no turn, 100 %.
+    const field fields[9] = {{1102, "ax", 0},       {1103, "ay", 0},     {1109, "az", 0},
+                             {1114, "phi", 0},      {1116, "theta", 0},  {1118, "gamma", 0},
+                             {1126, "sx", 100},     {1123, "sy", 100},   {1125, "sz", 100}};
+    float v[9];
+    for (int i = 0; i < 9; ++i)
+        if (!read_number_or(dialog, fields[i].id, fields[i].name, fields[i].blank, &v[i])) return false;
+    transform_req.ax = v[0];
+    transform_req.ay = v[1];
+    transform_req.az = v[2];
+    transform_req.phi = radians(v[3]);
+    transform_req.theta = radians(v[4]);
+    transform_req.gamma = radians(v[5]);
+    transform_req.sx = v[6] / 100.0f;
+    transform_req.sy = v[7] / 100.0f;
+    transform_req.sz = v[8] / 100.0f;
+    return true;
+}
+
+// Eye & Screen dialog.
+constexpr ULONG ID_ANGLE = 2002, ID_EYE_PHI = 2005, ID_EYE_THETA = 2007, ID_DIST = 2010;
+constexpr ULONG ID_EYE_DEFAULT = 2014, ID_EYE_OK = 2011;
+
+bool store_eye_screen(HWND dialog) {
+    float angle, phi, theta, dist;
+    if (!read_number(dialog, ID_ANGLE, "Angle", &angle) || !read_number(dialog, ID_EYE_PHI, "phi", &phi) ||
+        !read_number(dialog, ID_EYE_THETA, "theta", &theta) || !read_number(dialog, ID_DIST, "dist", &dist))
+        return false;
+    if (!(angle > 0.0f && angle < 90.0f)) {
+        refuse(dialog, "The viewing angle must lie between 0 and 90 degrees.");
+        return false;
+    }
+    set_observer(angle, phi, theta, dist);
+    return true;
+}
+
+// Mesh Info dialog.
+constexpr ULONG ID_NU = 4001, ID_NV = 4002;
+constexpr ULONG ID_MESH_DEFAULT = 4020, ID_MESH_OK = 4018;
+constexpr SHORT smallest_mesh = 2;
+
+bool read_mesh_size(HWND dialog, ULONG id, const char* name, SHORT* out) {
+    if (!WinQueryDlgItemShort(dialog, id, out, 1)) {
+        refuse(dialog, std::string("The value of \"") + name + "\" is not a number.");
+        return false;
+    }
+    if (*out < smallest_mesh) {
+        refuse(dialog, std::string("\"") + name + "\" must be at least 2.");
+        return false;
+    }
+    return true;
+}
+
+void store_mesh(SHORT nu, SHORT nv) {
+    model& m = demo_models[demo_slot(mesh_index)];
+    first_proj(m).colour = mesh_colours[demo_slot(mesh_index)];
+    first_body(m).nu = nu;
+    first_body(m).nv = nv;
+}
+
+}  // namespace
+
+void run_dialog(ULONG id, PFNWP proc, const DLGPARAM* param) {
+    WinDlgBox(HWND_DESKTOP, scene.hwnd, proc, 0, id, param);
+}
+
+MRESULT region_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        region_index = index_from(mp2);
+        WinSetDlgItemText(dialog, ID_U_MIN, "-3.142");
+        WinSetDlgItemText(dialog, ID_U_MAX, "3.142");
+        WinSetDlgItemText(dialog, ID_V_MIN, "-3.142");
+        WinSetDlgItemText(dialog, ID_V_MAX, "3.142");
+        return 0;
+    case WM_CONTROL: return 0;
+    case WM_COMMAND:
+        if (USHORT1FROMMP(mp1) != ID_REGION_OK)
+            close_cancelled(dialog);
+        else if (store_region(dialog))
+            close_confirmed(dialog);
+        return 0;
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+MRESULT transform_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG: transform_index = index_from(mp2); return 0;
+    case WM_CONTROL:
+        switch (USHORT1FROMMP(mp1)) {
+        case ID_TRANSLATE_ON: set_pending(translate_pending, true); break;
+        case ID_TRANSLATE_OFF: set_pending(translate_pending, false); break;
+        case ID_ROTATE_ON: set_pending(rotate_pending, true); break;
+        case ID_ROTATE_OFF: set_pending(rotate_pending, false); break;
+        case ID_SCALE_ON: set_pending(scale_pending, true); break;
+        case ID_SCALE_OFF: set_pending(scale_pending, false); break;
+        default: break;
+        }
+        return 0;
+    case WM_COMMAND:
+        if (USHORT1FROMMP(mp1) != ID_TRANSFORM_OK)
+            close_cancelled(dialog);
+        else if (store_transform(dialog))
+            close_confirmed(dialog);
+        return 0;
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+MRESULT eye_screen_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        eye_screen_index = index_from(mp2);
+        WinSetDlgItemText(dialog, ID_ANGLE, "20.0");
+        WinSetDlgItemText(dialog, ID_EYE_PHI, "30.0");
+        WinSetDlgItemText(dialog, ID_EYE_THETA, "70.0");
+        WinSetDlgItemText(dialog, ID_DIST, "150.0");
+        return 0;
+    case WM_CONTROL: return 0;
+    case WM_COMMAND:
+        switch (USHORT1FROMMP(mp1)) {
+        case ID_EYE_OK:
+            if (store_eye_screen(dialog)) close_confirmed(dialog);
+            break;
+        case ID_EYE_DEFAULT:
+            set_default_observer();
+            close_confirmed(dialog);
+            break;
+        default: close_cancelled(dialog); break;
+        }
+        return 0;
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+MRESULT image_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    constexpr ULONG ID_LEFT = 3002, ID_RIGHT = 3003, ID_IMAGE_OK = 3015;
+    switch (msg) {
+    case WM_INITDLG: image_index = index_from(mp2); return 0;
+    case WM_CONTROL: return 0;
+    case WM_COMMAND:
+        if (USHORT1FROMMP(mp1) == ID_IMAGE_OK) {
+            // The shift fields are read, but the picture has no image transformation to give them to.
+            char text[entry_buffer_size] = {};
+            WinQueryDlgItemText(dialog, ID_LEFT, entry_buffer_size, text);
+            WinQueryDlgItemText(dialog, ID_RIGHT, entry_buffer_size, text);
+            close_confirmed(dialog);
+        } else {
+            close_cancelled(dialog);
+        }
+        return 0;
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+MRESULT mesh_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        mesh_index = index_from(mp2);
+        WinSendDlgItemMsg(dialog, ID_NU, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
+        WinSendDlgItemMsg(dialog, ID_NV, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
+        WinSetDlgItemShort(dialog, ID_NU, 20, 1);
+        WinSetDlgItemShort(dialog, ID_NV, 20, 1);
+        return 0;
+    case WM_CONTROL: return 0;
+    case WM_COMMAND:
+        switch (USHORT1FROMMP(mp1)) {
+        case ID_MESH_OK: {
+            SHORT nu = 0, nv = 0;
+            if (read_mesh_size(dialog, ID_NU, "nu", &nu) && read_mesh_size(dialog, ID_NV, "nv", &nv)) {
+                store_mesh(nu, nv);
+                close_confirmed(dialog);
+            }
+            break;
+        }
+        case ID_MESH_DEFAULT:
+            store_mesh(16, 16);
+            close_confirmed(dialog);
+            break;
+        default: close_cancelled(dialog); break;
+        }
+        return 0;
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+MRESULT about_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
