@@ -46,23 +46,33 @@ clip_corners corners_of(const scene_context& s) {
     return {{{l, b}, {r, b}, {r, t}, {l, t}}};
 }
 
-// A crossing with a clip edge lies on that edge; rounding may have put it a pixel off.
-POINTL onto_box(const scene_context& s, POINTL p) {
-    p.x = std::clamp<LONG>(p.x, s.clip_box[clip_left], std::max(s.clip_box[clip_left], s.clip_box[clip_right]));
-    p.y = std::clamp<LONG>(p.y, s.clip_box[clip_bottom], std::max(s.clip_box[clip_bottom], s.clip_box[clip_top]));
-    return p;
+// A segment through a box corner meets both edges there at their ends, which the
+// crossing test leaves out. A slanted segment through a corner does pass the box there;
+// one along a border line does not count, as it runs on no edge's inside.
+bool passes_through_corner(POINTL p1, POINTL p2, POINTL c) {
+    if (p1.x == p2.x || p1.y == p2.y) return false;
+    // Differences of 32-bit coordinates need 33 bits; their products need 128.
+    using wide = __int128;
+    const wide cross = wide(int64_t(p2.x) - p1.x) * (int64_t(c.y) - p1.y) - wide(int64_t(p2.y) - p1.y) * (int64_t(c.x) - p1.x);
+    return cross == 0 && std::min(p1.x, p2.x) < c.x && c.x < std::max(p1.x, p2.x);
 }
 
-// First crossing of inside-outside segment with the edges bottom, right, top, left.
+// First crossing of inside-outside segment with the edges bottom, right, top, left,
+// else the corner it leaves by.
 bool first_edge_crossing(const scene_context& s, POINTL inside, POINTL outside, POINTL& at) {
     const clip_corners box = corners_of(s);
     for (int j = 0; j < 4; ++j) {
         POINTL q;
         if (segment_crossing(box.c[j], box.c[(j + 1) % 4], inside, outside, q) == 1) {
-            at = onto_box(s, q);
+            at = snap_into_clip_box(s, q);
             return true;
         }
     }
+    for (const POINTL& c : box.c)
+        if (passes_through_corner(inside, outside, c)) {
+            at = c;
+            return true;
+        }
     return false;
 }
 
@@ -72,20 +82,19 @@ double squared_distance(POINTL a, POINTL b) {
 }
 
 // Both ends outside: the visible part runs between two edge crossings. Through a corner,
-// or within rounding of one, an edge pair may report one, three or four crossings: one
-// means the segment only touches the box; of more than two the farthest pair spans it.
+// or within rounding of one, there may be one, three or more: one alone (or several at
+// the same pixel) means the segment only touches the box; of more than two the
+// farthest pair spans it.
 int16_t clip_outside_segment(const scene_context& s, POINTL& p1, POINTL& p2, int16_t& visible) {
     const clip_corners box = corners_of(s);
-    POINTL found[4];
+    POINTL found[8];
     int count = 0;
     for (int j = 0; j < 4; ++j) {
         POINTL q;
-        if (segment_crossing(box.c[j], box.c[(j + 1) % 4], p1, p2, q) == 1) found[count++] = onto_box(s, q);
+        if (segment_crossing(box.c[j], box.c[(j + 1) % 4], p1, p2, q) == 1) found[count++] = snap_into_clip_box(s, q);
     }
-    if (count < 2) {
-        visible = 0;
-        return 0;
-    }
+    for (const POINTL& c : box.c)
+        if (passes_through_corner(p1, p2, c)) found[count++] = c;
     int first = 0, second = 1;
     for (int a = 0; a < count; ++a)
         for (int b = a + 1; b < count; ++b)
@@ -93,6 +102,10 @@ int16_t clip_outside_segment(const scene_context& s, POINTL& p1, POINTL& p2, int
                 first = a;
                 second = b;
             }
+    if (count < 2 || found[first] == found[second]) {
+        visible = 0;
+        return 0;
+    }
     p1 = found[first];
     p2 = found[second];
     visible = 1;
@@ -111,7 +124,17 @@ void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2) {
 
 }  // namespace
 
+POINTL snap_into_clip_box(const scene_context& s, POINTL p) {
+    p.x = std::clamp<LONG>(p.x, s.clip_box[clip_left], std::max(s.clip_box[clip_left], s.clip_box[clip_right]));
+    p.y = std::clamp<LONG>(p.y, s.clip_box[clip_bottom], std::max(s.clip_box[clip_bottom], s.clip_box[clip_top]));
+    return p;
+}
+
 int16_t segment_crossing(POINTL a1, POINTL a2, POINTL b1, POINTL b2, POINTL& q) {
+    // Segments whose bounds are apart cannot cross; most pairs a clipper tries are such.
+    if (std::max(a1.x, a2.x) < std::min(b1.x, b2.x) || std::max(b1.x, b2.x) < std::min(a1.x, a2.x) ||
+        std::max(a1.y, a2.y) < std::min(b1.y, b2.y) || std::max(b1.y, b2.y) < std::min(a1.y, a2.y))
+        return 0;
     double x = 0, y = 0;
     if (within_16_bits(a1) && within_16_bits(a2) && within_16_bits(b1) && within_16_bits(b2)) {
         pdot out;

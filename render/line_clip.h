@@ -12,6 +12,10 @@
 // of either is 0); q then receives the crossing point truncated toward zero.
 int16_t segment_crossing(POINTL a1, POINTL a2, POINTL b1, POINTL b2, POINTL& q);
 
+// The nearest point of clip_box. A crossing with a clip edge lies on that edge, but the
+// single-precision crossing test and the truncation may put it a pixel off.
+POINTL snap_into_clip_box(const scene_context& s, POINTL p);
+
 // Clips p1-p2 (device pixels) to clip_box in place. `visible` becomes 1 when something
 // is to be drawn (both ends then lie on or inside the box), else 0. Returns 1 when an
 // end was replaced. With both ends outside the drawn direction may be reversed.

@@ -3,8 +3,10 @@
 //   crossing records   - every crossing of a polygon edge with a box edge, and every
 //                        vertex on the line through a box edge
 //   output walk        - from each record: its point, the vertices inside that follow
-//                        it, the box corners inside that follow its box edge
-//   convex order       - the collected points put in counter-clockwise order
+//                        it, the box corners inside that follow its box edge; then
+//                        any vertex inside or corner covered that the walk missed
+//   convex order       - the collected points put in counter-clockwise order round
+//                        their centre
 #include "render/polygon_clip.h"
 
 #include <algorithm>
@@ -29,6 +31,7 @@ struct crossing_record {
 struct clip_work {
     const scene_context* scene = nullptr;
     POINTL box[4];               // (left, bottom), (right, bottom), (right, top), (left, top)
+    bool corner_inside[4] = {};  // box corner j lies in the polygon as handed in
     const POINTL* given = nullptr;  // the polygon as handed in
     ULONG n = 0;
     POINTL v[polygon_capacity];  // the polygon in counter-clockwise order
@@ -55,7 +58,7 @@ void collect_records(clip_work& w) {
             const POINTL c1 = w.box[j], c2 = w.box[(j + 1) % 4];
             POINTL q;
             if (segment_crossing(c1, c2, from, to, q) == 1)
-                w.records[w.record_count++] = {q, int(i), j, false};
+                w.records[w.record_count++] = {snap_into_clip_box(*w.scene, q), int(i), j, false};
             if (on_edge_line(c1, c2, from) == 1) w.records[w.record_count++] = {from, int(i), j, true};
         }
     }
@@ -73,7 +76,8 @@ bool edge_enters_box(const clip_work& w, const crossing_record& r) {
 void walk_records(clip_work& w) {
     for (int r = 0; r < w.record_count; ++r) {
         const crossing_record& rec = w.records[r];
-        if (!rec.on_line || edge_enters_box(w, rec)) append_point(w, rec.at);
+        // A vertex on the line through a box edge but beyond the box is no outline point.
+        if (!rec.on_line || (edge_enters_box(w, rec) && inside_box(w, rec.at))) append_point(w, rec.at);
         for (ULONG s = 1; s < w.n; ++s) {
             const POINTL p = w.v[(rec.edge + s) % w.n];
             if (!inside_box(w, p)) break;
@@ -81,29 +85,49 @@ void walk_records(clip_work& w) {
         }
         for (int s = 1; s < 4; ++s) {
             const POINTL c = w.box[(rec.box_edge + s) % 4];
-            if (point_in_convex_polygon(w.given, w.n, c) != 1) break;
+            if (!w.corner_inside[(rec.box_edge + s) % 4]) break;
             append_point(w, c);
         }
     }
 }
 
-// From out[0], each next point is the one no other lies to the right of. The swap
-// budget keeps points that are not in convex position (a bent cell, rounding) from
-// trading places for ever.
+// Every vertex inside the box and every box corner inside the polygon is a point of the
+// outline. The walk finds them all but where the polygon enters exactly through a box
+// corner (a crossing at an edge's end counts for neither edge); this adds what it missed.
+void complete_outline(clip_work& w) {
+    for (ULONG k = 0; k < w.n; ++k)
+        if (inside_box(w, w.v[k])) append_point(w, w.v[k]);
+    for (int j = 0; j < 4; ++j)
+        if (w.corner_inside[j]) append_point(w, w.box[j]);
+}
+
+// Counter-clockwise round the centre of the points, starting from out[0]. Ordering by
+// angle keeps points that rounding has put on one line (two cuts truncated onto the same
+// box edge) in their order along it, and always terminates.
 void put_in_convex_order(clip_work& w) {
     const int m = w.out_count;
-    for (int k = 0; k < m; ++k) w.order[k] = k;
-    for (int a = 1; a + 1 < m; ++a) {
-        int swaps = 0;
-        for (int b = a + 1; b < m; ++b) {
-            const POINTL prev = w.out[w.order[a - 1]], here = w.out[w.order[a]];
-            if (edge_cross(here, prev, w.out[w.order[b]], here) < 0 && swaps < 2 * m) {
-                std::swap(w.order[a], w.order[b]);
-                ++swaps;
-                b = a;  // restart the scan after the new point
-            }
-        }
+    if (m == 0) return;
+    double cx = 0, cy = 0;
+    for (int k = 0; k < m; ++k) {
+        cx += w.out[k].x;
+        cy += w.out[k].y;
     }
+    cx /= m;
+    cy /= m;
+    // Half-turn of a point round the centre: 0 for angles in [0, pi), 1 for [pi, 2pi).
+    auto half = [&](const POINTL& p) { return p.y > cy || (p.y == cy && p.x > cx) ? 0 : 1; };
+    auto before = [&](int a, int b) {
+        const POINTL& p = w.out[a];
+        const POINTL& q = w.out[b];
+        const int hp = half(p), hq = half(q);
+        if (hp != hq) return hp < hq;
+        return (p.x - cx) * (q.y - cy) - (p.y - cy) * (q.x - cx) > 0;
+    };
+    for (int k = 0; k < m; ++k) w.order[k] = k;
+    for (int k = 1; k < m; ++k)
+        for (int j = k; j > 0 && before(w.order[j], w.order[j - 1]); --j) std::swap(w.order[j], w.order[j - 1]);
+    const int first = int(std::find(w.order, w.order + m, 0) - w.order);
+    std::rotate(w.order, w.order + first, w.order + m);
 }
 
 void cover_box(const clip_work& w, polygon_buffer& polygon, double orientation) {
@@ -112,9 +136,12 @@ void cover_box(const clip_work& w, polygon_buffer& polygon, double orientation) 
     polygon.count = 4;
 }
 
-int corners_in_polygon(const clip_work& w) {
+int corners_in_polygon(clip_work& w) {
     int count = 0;
-    for (const POINTL& c : w.box) count += point_in_convex_polygon(w.given, w.n, c);
+    for (int j = 0; j < 4; ++j) {
+        w.corner_inside[j] = point_in_convex_polygon(w.given, w.n, w.box[j]) == 1;
+        count += w.corner_inside[j];
+    }
     return count;
 }
 
@@ -197,6 +224,7 @@ int16_t clip_polygon(const scene_context& s, polygon_buffer& polygon, int16_t& v
 
     collect_records(w);
     walk_records(w);
+    complete_outline(w);
     put_in_convex_order(w);
 
     for (int k = 0; k < w.out_count; ++k)
