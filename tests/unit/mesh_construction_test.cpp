@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "geometry_fixture.h"
+
+namespace {
+
+using mesh_construction_test = geometry_test;
+
+int null_links(const dot& d) { return !d.next_u + !d.next_v + !d.prev_u + !d.prev_v; }
+
+TEST_F(mesh_construction_test, one_cell_model_has_four_dots_five_lines_and_two_links_each) {
+    model& m = build_demo(0, 1, 1);
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    EXPECT_EQ(b.dots.size(), 4);
+    EXPECT_EQ(p.pdots.size(), 4);
+    EXPECT_EQ(p.lines.size(), 5);
+    EXPECT_EQ(p.n_lines, 5);
+    for (const dot& d : b.dots) EXPECT_EQ(null_links(d), 2);
+}
+
+TEST_F(mesh_construction_test, links_join_grid_neighbours_and_stop_at_the_border) {
+    model& m = build_demo(4, 3, 5);
+    const body& b = first_body(m);
+    const auto at = [&](int i, int j) { return &b.dots[6 * i + j + 1]; };
+    EXPECT_EQ(at(0, 0)->prev_u, nullptr);
+    EXPECT_EQ(at(0, 0)->prev_v, nullptr);
+    EXPECT_EQ(at(3, 5)->next_u, nullptr);
+    EXPECT_EQ(at(3, 5)->next_v, nullptr);
+    for (int i = 0; i <= 3; ++i) {
+        for (int j = 0; j <= 5; ++j) {
+            const dot* d = at(i, j);
+            EXPECT_EQ(d->next_u, i < 3 ? at(i + 1, j) : nullptr);
+            EXPECT_EQ(d->next_v, j < 5 ? at(i, j + 1) : nullptr);
+            EXPECT_EQ(d->prev_u, i > 0 ? at(i - 1, j) : nullptr);
+            EXPECT_EQ(d->prev_v, j > 0 ? at(i, j - 1) : nullptr);
+        }
+    }
+}
+
+TEST_F(mesh_construction_test, dots_sample_the_generator_on_the_grid_with_their_bounds) {
+    model& m = build_demo(2, 4, 6, -1.0f, 3.0f, 0.0f, 3.0f);
+    const body& b = first_body(m);
+    float x_min = 1e30f, x_max = -1e30f, z_min = 1e30f, z_max = -1e30f;
+    for (int i = 0; i <= 4; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+            dot expected;
+            sphere(-1.0f + 1.0f * i, 0.0f + 0.5f * j, &expected);
+            const dot& d = b.dots[7 * i + j + 1];
+            // The grid parameters carry an offset of 1e-8 and one float rounding: 1e-5 on radius 12.
+            EXPECT_NEAR(d.x, expected.x, 1e-5);
+            EXPECT_NEAR(d.y, expected.y, 1e-5);
+            EXPECT_NEAR(d.z, expected.z, 1e-5);
+            x_min = std::min(x_min, d.x), x_max = std::max(x_max, d.x);
+            z_min = std::min(z_min, d.z), z_max = std::max(z_max, d.z);
+        }
+    }
+    EXPECT_EQ(b.x_min, x_min);
+    EXPECT_EQ(b.x_max, x_max);
+    EXPECT_EQ(b.z_min, z_min);
+    EXPECT_EQ(b.z_max, z_max);
+}
+
+TEST_F(mesh_construction_test, construction_sets_options_axes_and_resets_increments_but_not_scales) {
+    model& m = demo_models[3];
+    body& b = first_body(m);
+    b.ax = b.ay = b.az = 4;
+    b.phi = b.theta = b.gamma = 1;
+    b.sx = b.sy = b.sz = 2.5f;
+    m.active = 1;
+    m.hide_lines = m.cover_surf = 1;
+    build_demo(3, 5, 5);
+    EXPECT_EQ(m.in_use, 1);
+    EXPECT_EQ(m.active, 0);
+    EXPECT_EQ(m.hide_lines, 0);
+    EXPECT_EQ(m.cover_surf, 0);
+    EXPECT_EQ(m.body_axes, 1);
+    EXPECT_EQ(b.ax, 0);
+    EXPECT_EQ(b.gamma, 0);
+    EXPECT_EQ(b.sx, 2.5f);
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(b.axes[a].tip[c], view_state.world_axes[a].tip[c]);
+    const body_proj& p = first_proj(m);
+    EXPECT_EQ(p.grid_nx, 10);
+    EXPECT_EQ(p.img_rot, image_rotation);
+    EXPECT_EQ(p.world_axes_proj, scene.world_axes_proj);
+    EXPECT_EQ(m.box_faces[2].edges[1].to, &m.box_pcorners[4]);
+}
+
+TEST_F(mesh_construction_test, slot_in_use_is_left_unchanged) {
+    model& m = build_demo(1, 3, 3);
+    const dot* dots_before = first_body(m).dots.begin();
+    first_body(m).dots[1].x = 99.0f;
+    first_body(m).nu = 8;
+    construct_model(1);
+    EXPECT_EQ(first_body(m).dots.begin(), dots_before);
+    EXPECT_EQ(first_body(m).dots[1].x, 99.0f);
+}
+
+TEST_F(mesh_construction_test, construction_shows_the_wait_pointer_then_the_arrow) {
+    ws.clear_histories();
+    build_demo(5, 2, 2);
+    const std::vector<HPOINTER> expected{scene.wait_pointer, scene.arrow_pointer};
+    EXPECT_EQ(ws.pointer_history(), expected);
+}
+
+TEST_F(mesh_construction_test, zero_intervals_give_finite_dots_without_dividing_by_zero) {
+    const std::pair<int32_t, int32_t> sizes[] = {{0, 4}, {3, 0}, {0, 0}};
+    for (auto [nu, nv] : sizes) {
+        model& m = build_demo(6, nu, nv);
+        ASSERT_EQ(m.in_use, 1);
+        for (const dot& d : first_body(m).dots)
+            EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z)) << nu << "x" << nv;
+        release_model(m);
+    }
+}
+
+TEST_F(mesh_construction_test, negative_grid_sizes_build_nothing) {
+    model& m = build_demo(0, -1, 5);
+    EXPECT_EQ(m.in_use, 0);
+    EXPECT_TRUE(first_body(m).dots.empty());
+}
+
+TEST_F(mesh_construction_test, exhausted_heap_ends_the_program_with_the_allocators_message) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
+#endif
+#endif
+    const int32_t huge = std::numeric_limits<int32_t>::max();
+    const auto fail = [](auto allocate) {
+        // A 4 GiB address space makes the 100 GiB request fail whatever the overcommit policy.
+        const rlimit limit{rlim_t{4} << 30, rlim_t{4} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        std::fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to standard output
+        allocate();
+    };
+    EXPECT_EXIT(fail([&] {
+                    mesh_array<dot> a;
+                    alloc_dots(a, 1, huge);
+                }),
+                testing::ExitedWithCode(1), "allocation failure in alloc_dots\\(\\)\nnlow,nhigh = 1 2147483647\n");
+    EXPECT_EXIT(fail([&] {
+                    mesh_array<surf_line> a;
+                    alloc_surf_lines(a, 1, huge);
+                }),
+                testing::ExitedWithCode(1), "allocation failure in alloc_surf_lines\\(\\)\nnlow,nhigh = 1 2147483647\n");
+}
+
+}  // namespace
