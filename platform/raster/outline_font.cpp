@@ -1,0 +1,230 @@
+#include "platform/raster/outline_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <strings.h>
+#include <type_traits>
+
+namespace {
+
+// The face names of the program's fonts, as fontconfig knows them; fontconfig alone
+// would take "Tms Rmn" for an unknown family and give a sans-serif face.
+std::string fontconfig_family(const std::string& face) {
+    if (strcasecmp(face.c_str(), "Tms Rmn") == 0) return "Times";
+    if (strcasecmp(face.c_str(), "Helv") == 0) return "Helvetica";
+    return face;
+}
+
+struct located_font {
+    std::string file;
+    int index = 0;
+    bool exact = false;
+};
+
+// Asks fontconfig for `family`, with serif as the second choice; exact when the match
+// is one of the faces fontconfig offers for `family` before the serif ones.
+std::optional<located_font> locate_font(const std::string& family) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return std::nullopt;
+    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("serif"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::optional<located_font> found;
+    FcChar8* file = nullptr;
+    FcBool scalable = FcFalse;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) {
+        located_font f;
+        f.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &f.index);
+        FcChar8* matched_family = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch) {
+            FcChar8* candidate = nullptr;
+            for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &candidate) == FcResultMatch; ++i) {
+                const char* name = reinterpret_cast<const char*>(candidate);
+                if (strcasecmp(name, "serif") == 0) break;
+                if (strcasecmp(name, reinterpret_cast<const char*>(matched_family)) == 0) {
+                    f.exact = true;
+                    break;
+                }
+            }
+        }
+        found = f;
+    }
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+class freetype_font final : public outline_font {
+public:
+    explicit freetype_font(FT_Face face) : face_(face) {
+        FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+        const double em = face_->units_per_EM > 0 ? face_->units_per_EM : 1000.0;
+        ascender = std::max(0.0, face_->ascender / em);
+        descender = std::max(0.0, -face_->descender / em);
+    }
+    ~freetype_font() override { FT_Done_Face(face_); }
+
+    const glyph_outline& glyph(unsigned char c) const override {
+        std::optional<glyph_outline>& slot = glyphs_[c];
+        if (!slot) slot = load(c);
+        return *slot;
+    }
+
+private:
+    glyph_outline load(unsigned char c) const {
+        glyph_outline g;
+        const FT_UInt index = FT_Get_Char_Index(face_, c);
+        if (FT_Load_Glyph(face_, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return g;
+        const FT_GlyphSlot slot = face_->glyph;
+        const double em = face_->units_per_EM > 0 ? face_->units_per_EM : 1000.0;
+        g.advance = slot->metrics.horiAdvance / em;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return g;
+        const FT_Outline& o = slot->outline;
+        for (int i = 0; i < static_cast<int>(o.n_points); ++i) {
+            g.x.push_back(o.points[i].x / em);
+            g.y.push_back(o.points[i].y / em);
+            g.tags.push_back(static_cast<uint8_t>(o.tags[i]));
+        }
+        for (int i = 0; i < static_cast<int>(o.n_contours); ++i) g.contour_ends.push_back(o.contours[i]);
+        g.flags = o.flags;
+        return g;
+    }
+
+    FT_Face face_;
+    mutable std::array<std::optional<glyph_outline>, 256> glyphs_;
+};
+
+// The process's font engine and the fonts loaded so far, by face name.
+struct font_library {
+    FT_Library library = nullptr;
+    std::map<std::string, std::unique_ptr<freetype_font>> by_file;
+    std::map<std::string, font_match> by_face;
+
+    font_library() {
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    }
+    ~font_library() {
+        by_file.clear();
+        if (library) FT_Done_FreeType(library);
+    }
+
+    font_match find(const std::string& face) {
+        auto known = by_face.find(face);
+        if (known != by_face.end()) return known->second;
+        font_match m;
+        if (library && FcInit()) {
+            if (std::optional<located_font> where = locate_font(fontconfig_family(face))) {
+                m.font = open(*where);
+                m.exact = m.font && where->exact;
+            }
+        }
+        by_face[face] = m;
+        return m;
+    }
+
+    const outline_font* open(const located_font& where) {
+        const std::string key = where.file + "#" + std::to_string(where.index);
+        auto it = by_file.find(key);
+        if (it != by_file.end()) return it->second.get();
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, where.file.c_str(), where.index, &face) != 0) return nullptr;
+        if (!FT_IS_SCALABLE(face)) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
+        auto font = std::make_unique<freetype_font>(face);
+        const outline_font* result = font.get();
+        by_file[key] = std::move(font);
+        return result;
+    }
+};
+
+font_library& fonts() {
+    static font_library instance;
+    return instance;
+}
+
+// Outline coordinates relative to the mask must stay well inside the engine's range.
+constexpr double largest_glyph_pixels = 200000.0;
+
+}  // namespace
+
+font_match find_outline_font(const std::string& face) { return fonts().find(face); }
+
+bool rasterize_glyph(const glyph_outline& glyph, const text_matrix& m, double ox, double oy,
+                     const pixel_rect& clip, glyph_mask& out) {
+    const size_t n = glyph.x.size();
+    if (n == 0 || glyph.contour_ends.empty() || clip.empty() || !fonts().library) return false;
+    if (n > 32767 || glyph.contour_ends.size() > 32767) return false;
+
+    // Device points and their bounds.
+    std::vector<double> px(n), py(n);
+    double x_min = HUGE_VAL, y_min = HUGE_VAL, x_max = -HUGE_VAL, y_max = -HUGE_VAL;
+    for (size_t i = 0; i < n; ++i) {
+        px[i] = ox + m.xx * glyph.x[i] + m.xy * glyph.y[i];
+        py[i] = oy + m.yx * glyph.x[i] + m.yy * glyph.y[i];
+        if (!std::isfinite(px[i]) || !std::isfinite(py[i])) return false;
+        x_min = std::min(x_min, px[i]);
+        x_max = std::max(x_max, px[i]);
+        y_min = std::min(y_min, py[i]);
+        y_max = std::max(y_max, py[i]);
+    }
+    if (x_max - x_min > largest_glyph_pixels || y_max - y_min > largest_glyph_pixels) return false;
+    if (x_max < static_cast<double>(clip.x0) || x_min > static_cast<double>(clip.x1) ||
+        y_max < static_cast<double>(clip.y0) || y_min > static_cast<double>(clip.y1))
+        return false;
+    const pixel_rect cover{static_cast<int64_t>(std::floor(x_min)), static_cast<int64_t>(std::floor(y_min)),
+                           static_cast<int64_t>(std::ceil(x_max)) + 1, static_cast<int64_t>(std::ceil(y_max)) + 1};
+    const pixel_rect r = intersect(cover, clip);
+    if (r.empty()) return false;
+
+    out.x0 = r.x0;
+    out.y0 = r.y0;
+    out.width = static_cast<int>(r.x1 - r.x0);
+    out.height = static_cast<int>(r.y1 - r.y0);
+    out.pitch = (out.width + 7) / 8;
+    out.bits.assign(static_cast<size_t>(out.pitch) * out.height, 0);
+
+    // The outline in 26.6 pixels relative to the mask's lower-left corner.
+    using tag_type = std::remove_pointer_t<decltype(FT_Outline::tags)>;
+    using contour_type = std::remove_pointer_t<decltype(FT_Outline::contours)>;
+    std::vector<FT_Vector> points(n);
+    std::vector<tag_type> tags(n);
+    std::vector<contour_type> contours(glyph.contour_ends.size());
+    for (size_t i = 0; i < n; ++i) {
+        points[i].x = static_cast<FT_Pos>(std::lround((px[i] - static_cast<double>(r.x0)) * 64.0));
+        points[i].y = static_cast<FT_Pos>(std::lround((py[i] - static_cast<double>(r.y0)) * 64.0));
+        tags[i] = static_cast<tag_type>(glyph.tags[i]);
+    }
+    for (size_t i = 0; i < contours.size(); ++i) contours[i] = static_cast<contour_type>(glyph.contour_ends[i]);
+
+    FT_Outline outline{};
+    outline.n_points = static_cast<decltype(outline.n_points)>(n);
+    outline.n_contours = static_cast<decltype(outline.n_contours)>(contours.size());
+    outline.points = points.data();
+    outline.tags = tags.data();
+    outline.contours = contours.data();
+    outline.flags = glyph.flags;
+
+    FT_Bitmap bitmap{};
+    bitmap.rows = static_cast<unsigned>(out.height);
+    bitmap.width = static_cast<unsigned>(out.width);
+    bitmap.pitch = out.pitch;
+    bitmap.buffer = out.bits.data();
+    bitmap.num_grays = 2;
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    return FT_Outline_Get_Bitmap(fonts().library, &outline, &bitmap) == 0;
+}

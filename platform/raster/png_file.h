@@ -1,0 +1,11 @@
+// Writes the picture of a raster surface as an 8-bit RGB PNG file. Reads only the
+// surface; the caller decides the path and any atomic replace.
+#pragma once
+
+#include <string>
+
+class raster_surface;
+
+// Writes `surface` to `path`, top row first. False, with a reason in `error` when it is
+// not null, when the surface is empty or the file cannot be opened or written.
+bool write_png(const raster_surface& surface, const std::string& path, std::string* error);

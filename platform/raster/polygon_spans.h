@@ -1,0 +1,78 @@
+// Scanline coverage of filled polygons with integer vertices: a pixel is inside when
+// its centre (x + 0.5, y + 0.5) is, by the even-odd rule, so polygons that share an
+// edge neither overlap nor leave a gap. Geometry only; the caller paints the spans.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/raster/pixel_rect.h"
+#include "platform/raster/wide_int.h"
+
+// One edge that is not horizontal, from its lower end upwards.
+struct poly_edge {
+    int64_t x = 0;       // x of the lower end
+    int64_t y_low = 0;   // y of the lower end
+    int64_t y_high = 0;  // y of the upper end, > y_low
+    int64_t dx = 0;      // x of the upper end minus x
+};
+
+// The edge from (xa, ya) to (xb, yb); false for a horizontal one, which covers no centre.
+inline bool make_poly_edge(int64_t xa, int64_t ya, int64_t xb, int64_t yb, poly_edge& e) {
+    if (ya == yb) return false;
+    if (ya > yb) {
+        int64_t t = xa;
+        xa = xb;
+        xb = t;
+        t = ya;
+        ya = yb;
+        yb = t;
+    }
+    e = {xa, ya, yb, xb - xa};
+    return true;
+}
+
+// Coordinates up to this size keep the crossing arithmetic inside 64 bits.
+constexpr int64_t narrow_poly_limit = int64_t(1) << 24;
+
+// The first column whose centre lies at or right of the edge's crossing with row y's
+// centre line; y_low <= y < y_high.
+template <bool Wide>
+inline int64_t edge_column(const poly_edge& e, int64_t y) {
+    const int64_t dy = e.y_high - e.y_low;
+    if constexpr (Wide) {
+        int128 num = (int128(2) * (y - e.y_low) + 1) * e.dx - dy;
+        return e.x + static_cast<int64_t>(ceil_div(num, int128(2) * dy));
+    } else {
+        return e.x + ceil_div64((2 * (y - e.y_low) + 1) * e.dx - dy, 2 * dy);
+    }
+}
+
+// Calls span(y, x_begin, x_end) for every run of inside pixels of rows
+// [y_low, y_high) within `clip`, x_end exclusive. `xs` has room for `count` columns.
+template <bool Wide, class SpanFn>
+void for_each_polygon_span(const poly_edge* edges, size_t count, int64_t y_low, int64_t y_high,
+                           const pixel_rect& clip, int64_t* xs, SpanFn&& span) {
+    const int64_t first = y_low > clip.y0 ? y_low : clip.y0;
+    const int64_t end = y_high < clip.y1 ? y_high : clip.y1;
+    for (int64_t y = first; y < end; ++y) {
+        size_t n = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const poly_edge& e = edges[i];
+            if (y >= e.y_low && y < e.y_high) {
+                int64_t x = edge_column<Wide>(e, y);
+                size_t k = n++;
+                while (k > 0 && xs[k - 1] > x) {
+                    xs[k] = xs[k - 1];
+                    --k;
+                }
+                xs[k] = x;
+            }
+        }
+        for (size_t k = 0; k + 1 < n; k += 2) {
+            int64_t a = xs[k] > clip.x0 ? xs[k] : clip.x0;
+            int64_t b = xs[k + 1] < clip.x1 ? xs[k + 1] : clip.x1;
+            if (a < b) span(y, a, b);
+        }
+    }
+}

@@ -1,0 +1,361 @@
+// Sections: size and pixels; drawing state; pixel operations; lines; boxes;
+// polygons; erase and window fills. Text is in raster_text.cpp.
+#include "platform/raster/raster_surface.h"
+
+#include <algorithm>
+
+#include "platform/raster/dense_patterns.h"
+#include "platform/raster/line_walk.h"
+#include "platform/raster/palette.h"
+
+namespace {
+
+constexpr uint32_t black_pixel = 0xFF000000;
+constexpr uint32_t rgb_bits = 0x00FFFFFF;
+
+// Marks of mask_.
+constexpr uint8_t mark_area = 1;
+constexpr uint8_t mark_border = 2;
+
+// Polygons up to this many points need no heap.
+constexpr size_t stack_polygon_points = 16;
+
+// Calls op on every pixel of `w` in `base` (a buffer laid out like the picture); a dotted
+// line lights the pixels at even positions of the whole, unclipped line.
+template <class T, class Op>
+inline void walk_line(T* base, int width, int height, const line_walk& w, bool dotted, Op op) {
+    const ptrdiff_t row = -static_cast<ptrdiff_t>(width);
+    const ptrdiff_t major = w.x_major ? w.major_sign : row * w.major_sign;
+    const ptrdiff_t minor = w.x_major ? row * w.minor_sign : w.minor_sign;
+    ptrdiff_t i = (height - 1 - w.y) * static_cast<ptrdiff_t>(width) + w.x;
+    int64_t n = w.count, error = w.error;
+    const int64_t increment = w.increment, limit = w.limit;
+    bool lit = !dotted || (w.skipped & 1) == 0;
+    for (;;) {
+        if (lit) op(base[i]);
+        if (--n == 0) return;
+        if (dotted) lit = !lit;
+        i += major;
+        error += increment;
+        if (error >= limit) {
+            error -= limit;
+            i += minor;
+        }
+    }
+}
+
+// Calls fn(x, y, k) for the pixels of the border of `r` that lie inside `clip`, k being
+// the pixel's place on a walk once round the border from the lower-left corner; each
+// pixel comes once, and nothing outside `clip` is visited.
+template <class Fn>
+void for_each_border_pixel(const pixel_rect& r, const pixel_rect& clip, Fn fn) {
+    struct side {
+        int64_t x, y, dx, dy, length, k;
+    };
+    const int64_t w = r.x1 - r.x0, h = r.y1 - r.y0;
+    side sides[4];
+    int count = 0;
+    if (w == 1 || h == 1) {
+        sides[count++] = {r.x0, r.y0, w == 1 ? 0 : 1, w == 1 ? 1 : 0, std::max(w, h), 0};
+    } else {
+        sides[count++] = {r.x0, r.y0, 1, 0, w - 1, 0};
+        sides[count++] = {r.x1 - 1, r.y0, 0, 1, h - 1, w - 1};
+        sides[count++] = {r.x1 - 1, r.y1 - 1, -1, 0, w - 1, w - 1 + h - 1};
+        sides[count++] = {r.x0, r.y1 - 1, 0, -1, h - 1, 2 * (w - 1) + h - 1};
+    }
+    for (int s = 0; s < count; ++s) {
+        const side& d = sides[s];
+        int64_t first = 0, last = d.length - 1;
+        if (d.dx != 0) {
+            if (d.y < clip.y0 || d.y >= clip.y1) continue;
+            first = std::max(first, d.dx > 0 ? clip.x0 - d.x : d.x - (clip.x1 - 1));
+            last = std::min(last, d.dx > 0 ? clip.x1 - 1 - d.x : d.x - clip.x0);
+        } else {
+            if (d.x < clip.x0 || d.x >= clip.x1) continue;
+            first = std::max(first, d.dy > 0 ? clip.y0 - d.y : d.y - (clip.y1 - 1));
+            last = std::min(last, d.dy > 0 ? clip.y1 - 1 - d.y : d.y - clip.y0);
+        }
+        for (int64_t t = first; t <= last; ++t) fn(d.x + d.dx * t, d.y + d.dy * t, d.k + t);
+    }
+}
+
+}  // namespace
+
+// ---- Size and pixels --------------------------------------------------------
+
+raster_surface::raster_surface(int width, int height) {
+    resize(width, height);
+    set_color(CLR_DEFAULT);
+    set_back_color(CLR_BACKGROUND);
+}
+
+void raster_surface::resize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    buffer_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), black_pixel);
+    mask_.clear();
+    mask_.shrink_to_fit();
+    clip_ = {0, 0, width_, height_};
+}
+
+uint32_t raster_surface::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return buffer_[index_of(x, y)];
+}
+
+void raster_surface::ensure_mask() {
+    if (mask_.size() != buffer_.size()) mask_.assign(buffer_.size(), 0);
+}
+
+// ---- Drawing state ----------------------------------------------------------
+
+void raster_surface::set_current_position(POINTL p) { position_ = p; }
+
+void raster_surface::set_color(LONG colour) {
+    colour_ = colour;
+    area_colour_ = colour;
+    line_pixel_ = palette_pixel(colour);
+    area_pixel_ = line_pixel_;
+}
+
+void raster_surface::set_area_color(LONG colour) {
+    area_colour_ = colour;
+    area_pixel_ = palette_pixel(colour);
+}
+
+void raster_surface::set_back_color(LONG colour) {
+    back_colour_ = colour;
+    back_pixel_ = palette_pixel(colour);
+}
+
+void raster_surface::set_back_mix(LONG mix) {
+    back_mix_ = mix;
+    back_overpaint_ = mix == BM_OVERPAINT;
+}
+
+void raster_surface::set_mix(LONG mix) {
+    mix_ = mix;
+    mix_kind_ = mix == FM_INVERT ? mix_kind::invert : mix_kind::overpaint;
+}
+
+void raster_surface::set_line_type(LONG type) {
+    line_type_ = type;
+    dotted_ = type == LINETYPE_ALTERNATE;
+}
+
+void raster_surface::set_pattern(LONG pattern) {
+    pattern_ = pattern;
+    pattern_rows_ = pattern_rows(pattern);
+}
+
+// ---- Pixel operations -------------------------------------------------------
+
+void raster_surface::line_pixel(uint32_t& p) const {
+    if (mix_kind_ == mix_kind::invert)
+        p ^= rgb_bits;
+    else
+        p = line_pixel_;
+}
+
+void raster_surface::area_pixel(ptrdiff_t index, int64_t x, int64_t y) {
+    uint32_t& p = buffer_[index];
+    if (!pattern_rows_ || ((pattern_rows_[y & 7] >> (x & 7)) & 1) != 0) {
+        if (mix_kind_ == mix_kind::invert)
+            p ^= rgb_bits;
+        else
+            p = area_pixel_;
+    } else if (back_overpaint_) {
+        p = back_pixel_;
+    }
+}
+
+void raster_surface::fill_area_span(int64_t y, int64_t x0, int64_t x1) {
+    uint32_t* row = buffer_.data() + index_of(0, y);
+    if (!pattern_rows_) {
+        if (mix_kind_ == mix_kind::invert) {
+            for (int64_t x = x0; x < x1; ++x) row[x] ^= rgb_bits;
+        } else {
+            std::fill(row + x0, row + x1, area_pixel_);
+        }
+        return;
+    }
+    const unsigned bits = pattern_rows_[y & 7];
+    const bool invert = mix_kind_ == mix_kind::invert;
+    for (int64_t x = x0; x < x1; ++x) {
+        if (((bits >> (x & 7)) & 1) != 0)
+            row[x] = invert ? row[x] ^ rgb_bits : area_pixel_;
+        else if (back_overpaint_)
+            row[x] = back_pixel_;
+    }
+}
+
+void raster_surface::fill_area_rect(const pixel_rect& r) {
+    for (int64_t y = r.y0; y < r.y1; ++y) fill_area_span(y, r.x0, r.x1);
+}
+
+void raster_surface::resolve_mask(const pixel_rect& r) {
+    for (int64_t y = r.y0; y < r.y1; ++y) {
+        const ptrdiff_t row = index_of(0, y);
+        for (int64_t x = r.x0; x < r.x1; ++x) {
+            const uint8_t m = mask_[row + x];
+            if (m == 0) continue;
+            mask_[row + x] = 0;
+            if ((m & mark_border) != 0)
+                line_pixel(buffer_[row + x]);
+            else
+                area_pixel(row + x, x, y);
+        }
+    }
+}
+
+// ---- Lines ------------------------------------------------------------------
+
+void raster_surface::draw_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    const line_walk w = clip_line(x0, y0, x1, y1, clip_);
+    if (w.count == 0) return;
+    if (mix_kind_ == mix_kind::invert) {
+        walk_line(buffer_.data(), width_, height_, w, dotted_, [](uint32_t& p) { p ^= rgb_bits; });
+    } else {
+        const uint32_t c = line_pixel_;
+        walk_line(buffer_.data(), width_, height_, w, dotted_, [c](uint32_t& p) { p = c; });
+    }
+}
+
+void raster_surface::line(POINTL to) {
+    draw_line(position_.x, position_.y, to.x, to.y);
+    position_ = to;
+}
+
+// ---- Boxes ------------------------------------------------------------------
+
+void raster_surface::draw_box_outline(const pixel_rect& r, bool fill_gaps) {
+    const bool dotted = dotted_;
+    for_each_border_pixel(r, clip_, [&](int64_t x, int64_t y, int64_t k) {
+        const ptrdiff_t i = index_of(x, y);
+        if (!dotted || (k & 1) == 0)
+            line_pixel(buffer_[i]);
+        else if (fill_gaps)
+            area_pixel(i, x, y);
+    });
+}
+
+void raster_surface::box(LONG control, POINTL corner) {
+    const pixel_rect r{std::min<int64_t>(position_.x, corner.x), std::min<int64_t>(position_.y, corner.y),
+                       std::max<int64_t>(position_.x, corner.x) + 1, std::max<int64_t>(position_.y, corner.y) + 1};
+    switch (control) {
+    case DRO_FILL:
+        fill_area_rect(intersect(r, clip_));
+        break;
+    case DRO_OUTLINEFILL:
+        fill_area_rect(intersect({r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1}, clip_));
+        draw_box_outline(r, true);
+        break;
+    default:
+        draw_box_outline(r, false);
+        break;
+    }
+}
+
+// ---- Polygons ---------------------------------------------------------------
+
+void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
+    if (!list || count == 0 || clip_.empty()) return;
+    const POINTL start = position_;
+    auto usable = [](const POLYGON& p) { return p.ulPoints == 0 || p.aPointl != nullptr; };
+    // Every polygon runs from the current position through its points and back.
+    auto for_each_edge = [&](auto&& fn) {
+        for (ULONG i = 0; i < count; ++i) {
+            const POLYGON& p = list[i];
+            if (!usable(p)) continue;
+            POINTL from = start;
+            for (ULONG k = 0; k < p.ulPoints; ++k) {
+                fn(from, p.aPointl[k]);
+                from = p.aPointl[k];
+            }
+            fn(from, start);
+        }
+    };
+
+    size_t points = 0;
+    int64_t x_min = start.x, x_max = start.x, y_min = start.y, y_max = start.y;
+    for (ULONG i = 0; i < count; ++i) {
+        if (!usable(list[i])) continue;
+        points += static_cast<size_t>(list[i].ulPoints) + 1;
+        for (ULONG k = 0; k < list[i].ulPoints; ++k) {
+            const POINTL q = list[i].aPointl[k];
+            x_min = std::min<int64_t>(x_min, q.x);
+            x_max = std::max<int64_t>(x_max, q.x);
+            y_min = std::min<int64_t>(y_min, q.y);
+            y_max = std::max<int64_t>(y_max, q.y);
+        }
+    }
+    // Borders and fills lie inside the vertices' bounds.
+    const pixel_rect visible = intersect({x_min, y_min, x_max + 1, y_max + 1}, clip_);
+    if (visible.empty()) return;
+
+    poly_edge stack_edges[stack_polygon_points];
+    int64_t stack_crossings[stack_polygon_points];
+    poly_edge* edges = stack_edges;
+    int64_t* crossings = stack_crossings;
+    if (points > stack_polygon_points) {
+        if (edge_heap_.size() < points) {
+            edge_heap_.resize(points);
+            crossing_heap_.resize(points);
+        }
+        edges = edge_heap_.data();
+        crossings = crossing_heap_.data();
+    }
+    size_t edge_count = 0;
+    for_each_edge([&](POINTL a, POINTL b) {
+        if (make_poly_edge(a.x, a.y, b.x, b.y, edges[edge_count])) ++edge_count;
+    });
+
+    const bool narrow = x_min >= -narrow_poly_limit && x_max <= narrow_poly_limit && y_min >= -narrow_poly_limit &&
+                        y_max <= narrow_poly_limit && clip_.x1 <= narrow_poly_limit && clip_.y1 <= narrow_poly_limit;
+    auto for_each_span = [&](auto&& span) {
+        if (narrow)
+            for_each_polygon_span<false>(edges, edge_count, y_min, y_max, clip_, crossings, span);
+        else
+            for_each_polygon_span<true>(edges, edge_count, y_min, y_max, clip_, crossings, span);
+    };
+
+    const bool boundary = (options & POLYGON_BOUNDARY) != 0;
+    const bool inclusive = (model & POLYGON_EXCL) == 0;
+    if (!inclusive && !(boundary && mix_kind_ == mix_kind::invert)) {
+        // Overpainting: the border simply lands on top of the fill.
+        for_each_span([&](int64_t y, int64_t a, int64_t b) { fill_area_span(y, a, b); });
+        if (boundary) for_each_edge([&](POINTL a, POINTL b) { draw_line(a.x, a.y, b.x, b.y); });
+        return;
+    }
+
+    // Mark first, then change each pixel once, so that an inverted figure undoes itself.
+    ensure_mask();
+    uint8_t* mask = mask_.data();
+    for_each_span([&](int64_t y, int64_t a, int64_t b) {
+        uint8_t* row = mask + index_of(0, y);
+        for (int64_t x = a; x < b; ++x) row[x] |= mark_area;
+    });
+    auto mark_edges = [&](uint8_t mark, bool dotted) {
+        for_each_edge([&](POINTL a, POINTL b) {
+            const line_walk w = clip_line(a.x, a.y, b.x, b.y, clip_);
+            if (w.count > 0) walk_line(mask, width_, height_, w, dotted, [mark](uint8_t& m) { m |= mark; });
+        });
+    };
+    if (inclusive) mark_edges(mark_area, false);
+    if (boundary) mark_edges(mark_border, dotted_);
+    resolve_mask(visible);
+}
+
+// ---- Erase and window fills -------------------------------------------------
+
+void raster_surface::erase() { std::fill(buffer_.begin(), buffer_.end(), black_pixel); }
+
+void raster_surface::fill_rect(const RECTL& rect, LONG colour) {
+    const pixel_rect r = intersect({rect.xLeft, rect.yBottom, rect.xRight, rect.yTop}, clip_);
+    if (r.empty()) return;
+    const uint32_t c = palette_pixel(colour);
+    for (int64_t y = r.y0; y < r.y1; ++y) {
+        uint32_t* row = buffer_.data() + index_of(0, y);
+        std::fill(row + r.x0, row + r.x1, c);
+    }
+}

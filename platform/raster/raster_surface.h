@@ -1,0 +1,134 @@
+// A drawing surface over a 32-bit pixel buffer (0xFFRRGGBB, top row first, stride =
+// width), drawn without anti-aliasing in device pixels with y upwards from the bottom
+// row. Owns its pixels and its drawing state; never writes outside its buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/drawing_surface.h"
+#include "platform/pm_constants.h"
+#include "platform/raster/pixel_rect.h"
+#include "platform/raster/polygon_spans.h"
+
+class outline_font;
+
+class raster_surface : public drawing_surface {
+public:
+    // A black picture of `width` x `height` pixels; negative sizes count as 0.
+    raster_surface(int width, int height);
+
+    // New size; the contents are cleared to black, the drawing state is kept.
+    void resize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The buffer, top row first: row r holds device y = height() - 1 - r.
+    const uint32_t* pixels() const { return buffer_.data(); }
+    uint32_t* pixels() { return buffer_.data(); }
+    const std::vector<uint32_t>& buffer() const { return buffer_; }
+    // The pixel at device (x, y), y upwards; 0 outside the buffer.
+    uint32_t pixel(int x, int y) const;
+
+    void set_current_position(POINTL p) override;
+    POINTL current_position() const override { return position_; }
+    void line(POINTL to) override;
+    void box(LONG control, POINTL corner) override;
+    void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
+
+    void set_color(LONG colour) override;
+    void set_area_color(LONG colour) override;
+    void set_back_color(LONG colour) override;
+    void set_back_mix(LONG mix) override;
+    void set_mix(LONG mix) override;
+    void set_line_type(LONG type) override;
+    void set_pattern(LONG pattern) override;
+    LONG color() const override { return colour_; }
+    LONG mix() const override { return mix_; }
+    LONG line_type() const override { return line_type_; }
+    LONG pattern() const override { return pattern_; }
+
+    // Registers `attrs.szFacename` under `lcid` (1 to 254). Returns 2 when an outline
+    // font of that face was found, 1 when a fallback serif font stands in, 0 when the
+    // identifier is out of range or no font is there at all (text then draws nothing).
+    LONG create_log_font(LONG lcid, const FATTRS& attrs) override;
+    void set_char_set(LONG lcid) override;
+    void set_char_mode(LONG mode) override;
+    // Width and height of the em in device pixels (16.16); 12 x 12 until set.
+    void set_char_box(SIZEF box) override;
+    SIZEF query_char_box() const override { return char_box_; }
+    // Baseline direction; (0, 0) is the default direction (1, 0).
+    void set_char_angle(GRADIENTL angle) override;
+    // Direction of the characters' upright strokes: (0, 1) upright, (1, 2) slanted right.
+    void set_char_shear(POINTL shear) override;
+    void char_string_at(POINTL at, LONG count, const char* text) override;
+    void query_text_box(LONG count, const char* text, POINTL out[5]) const override;
+
+    void erase() override;
+    void fill_rect(const RECTL& rect, LONG colour) override;
+    void draw_text(LONG count, const char* text, const RECTL& rect, LONG foreground, LONG background,
+                   ULONG flags) override;
+
+private:
+    enum class mix_kind { overpaint, invert };
+
+    // Buffer index of device pixel (x, y), which must lie inside the buffer.
+    ptrdiff_t index_of(int64_t x, int64_t y) const { return (height_ - 1 - y) * width_ + x; }
+    // One line of pixels in the line colour, type and mix, clipped to clip_.
+    void draw_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    // The border of `r` in the line colour and type; with `fill_gaps` the pixels that a
+    // dotted border leaves out get the area fill instead.
+    void draw_box_outline(const pixel_rect& r, bool fill_gaps);
+    // Area colour, pattern and mix over a rectangle or one row inside clip_.
+    void fill_area_rect(const pixel_rect& r);
+    void fill_area_span(int64_t y, int64_t x0, int64_t x1);
+    void area_pixel(ptrdiff_t index, int64_t x, int64_t y);
+    void line_pixel(uint32_t& p) const;
+    // Applies and clears the marks of mask_ inside `r`: border marks in the line
+    // colour, area marks with the area fill.
+    void resolve_mask(const pixel_rect& r);
+    void ensure_mask();
+    // The font of the current character set; null when there is none.
+    const outline_font* current_font() const;
+    // Text from `at` in `colour` and `mix`, clipped to `clip`; returns the concatenation point.
+    POINTL draw_string(POINTL at, LONG count, const char* text, uint32_t colour, mix_kind mix,
+                       bool back_overpaint, const pixel_rect& clip);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> buffer_;
+    // Marks of one figure under construction (the invert mix, inclusive polygons), so that
+    // each pixel is changed once; all zero between operations.
+    std::vector<uint8_t> mask_;
+    pixel_rect clip_{};
+
+    POINTL position_{};
+    LONG colour_ = CLR_DEFAULT;
+    LONG area_colour_ = CLR_DEFAULT;
+    LONG back_colour_ = CLR_BACKGROUND;
+    LONG back_mix_ = BM_DEFAULT;
+    LONG mix_ = FM_DEFAULT;
+    LONG line_type_ = LINETYPE_DEFAULT;
+    LONG pattern_ = PATSYM_DEFAULT;
+    // The same state as the drawing loops use it.
+    uint32_t line_pixel_ = 0;
+    uint32_t area_pixel_ = 0;
+    uint32_t back_pixel_ = 0;
+    mix_kind mix_kind_ = mix_kind::overpaint;
+    bool dotted_ = false;
+    bool back_overpaint_ = false;
+    const uint8_t* pattern_rows_ = nullptr;  // null for solid
+
+    // Polygon edges and row crossings of figures too large for the stack buffers.
+    std::vector<poly_edge> edge_heap_;
+    std::vector<int64_t> crossing_heap_;
+
+    LONG char_set_ = LCID_DEFAULT;
+    // Logical fonts by identifier; a registered identifier may hold no font.
+    const outline_font* fonts_[255] = {};
+    bool font_registered_[255] = {};
+    LONG char_mode_ = CM_DEFAULT;
+    SIZEF char_box_{12 << 16, 12 << 16};
+    GRADIENTL char_angle_{1, 0};
+    POINTL char_shear_{0, 1};
+};

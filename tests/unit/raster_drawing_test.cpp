@@ -1,0 +1,513 @@
+// Lines, boxes, polygons, patterns, mixes and clipping of the raster surface, checked
+// on the pixels of tiny pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+#include "platform/raster/raster_surface.h"
+
+namespace {
+
+constexpr uint32_t black = 0xFF000000;
+constexpr uint32_t white = 0xFFFFFFFF;
+constexpr uint32_t red = 0xFFFF0000;
+constexpr uint32_t green = 0xFF00FF00;
+constexpr LONG far_out = 2000000000;
+
+// The picture as text, top row first: '.' black, 'o' red, 'f' green, '#' any other colour.
+std::string picture(const raster_surface& s) {
+    std::string out;
+    for (int y = s.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < s.width(); ++x) {
+            const uint32_t p = s.pixel(x, y);
+            out += p == black ? '.' : p == red ? 'o' : p == green ? 'f' : '#';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// Joins rows given top first, so expected pictures read as they look.
+std::string rows(std::initializer_list<const char*> lines) {
+    std::string out;
+    for (const char* l : lines) out += std::string(l) + '\n';
+    return out;
+}
+
+void move_to(HPS ps, LONG x, LONG y) {
+    POINTL p{x, y};
+    GpiSetCurrentPosition(ps, &p);
+}
+
+void line(HPS ps, LONG x0, LONG y0, LONG x1, LONG y1) {
+    move_to(ps, x0, y0);
+    POINTL p{x1, y1};
+    GpiLine(ps, &p);
+}
+
+void box(HPS ps, LONG control, LONG x0, LONG y0, LONG x1, LONG y1) {
+    move_to(ps, x0, y0);
+    POINTL p{x1, y1};
+    GpiBox(ps, control, &p, 0, 0);
+}
+
+// One polygon through `points`, the first being the current position.
+void polygon(HPS ps, std::vector<POINTL> points, ULONG options, ULONG model = POLYGON_EXCL) {
+    GpiSetCurrentPosition(ps, &points[0]);
+    POLYGON p{static_cast<ULONG>(points.size() - 1), points.data() + 1};
+    GpiPolygons(ps, 1, &p, options, model);
+}
+
+// A busy background, so that inverting can be told from painting.
+void fill_background(raster_surface& s) {
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            s.pixels()[static_cast<size_t>(y) * s.width() + x] = 0xFF000000 | static_cast<uint32_t>(x * 37 + y * 101) * 2654435761u >> 8;
+}
+
+int count_non_black(const raster_surface& s) {
+    int n = 0;
+    for (uint32_t p : s.buffer()) n += p != black;
+    return n;
+}
+
+TEST(raster_surface, device_y_runs_upwards_from_the_last_buffer_row) {
+    raster_surface s(4, 3);
+    GpiSetColor(&s, CLR_WHITE);
+    line(&s, 0, 0, 3, 0);
+    EXPECT_EQ(picture(s), rows({"....", "....", "####"}));
+    EXPECT_EQ(s.buffer()[2 * 4 + 0], white);
+    EXPECT_EQ(s.pixel(0, 0), white);
+    EXPECT_EQ(s.pixel(-1, 0), 0u);
+    EXPECT_EQ(s.pixel(0, 3), 0u);
+}
+
+TEST(raster_surface, resize_clears_to_black_and_keeps_the_colour) {
+    raster_surface s(3, 3);
+    GpiSetColor(&s, CLR_RED);
+    line(&s, 0, 0, 2, 2);
+    s.resize(5, 2);
+    EXPECT_EQ(s.width(), 5);
+    EXPECT_EQ(s.height(), 2);
+    EXPECT_EQ(count_non_black(s), 0);
+    line(&s, 0, 1, 4, 1);
+    EXPECT_EQ(picture(s), rows({"ooooo", "....."}));
+}
+
+struct line_case {
+    const char* name;
+    LONG x0, y0, x1, y1;
+    LONG type;
+    std::string expected;
+};
+
+TEST(raster_surface, lines_light_the_expected_pixels) {
+    const line_case cases[] = {
+        {"horizontal", 1, 1, 4, 1, LINETYPE_DEFAULT, rows({".....", ".....", ".####", "....."})},
+        {"steep", 0, 0, 1, 3, LINETYPE_DEFAULT, rows({".#...", ".#...", "#....", "#...."})},
+        {"shallow, halves round up", 0, 0, 4, 2, LINETYPE_DEFAULT, rows({".....", "...##", ".##..", "#...."})},
+        {"single point", 2, 2, 2, 2, LINETYPE_DEFAULT, rows({".....", "..#..", ".....", "....."})},
+        {"dotted horizontal", 0, 0, 4, 0, LINETYPE_ALTERNATE, rows({".....", ".....", ".....", "#.#.#"})},
+        {"dotted diagonal", 0, 0, 3, 3, LINETYPE_ALTERNATE, rows({".....", "..#..", ".....", "#...."})},
+        {"dotted from outside keeps its phase", -1, 0, 4, 0, LINETYPE_ALTERNATE,
+         rows({".....", ".....", ".....", ".#.#."})},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster_surface s(5, 4);
+        GpiSetColor(&s, CLR_WHITE);
+        GpiSetLineType(&s, c.type);
+        line(&s, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(picture(s), c.expected);
+        POINTL at{};
+        GpiQueryCurrentPosition(&s, &at);
+        EXPECT_EQ(at, (POINTL{c.x1, c.y1}));
+    }
+}
+
+// Clipping must never move a pixel: a small picture shows exactly the window of a
+// large one that holds the whole line.
+TEST(raster_surface, clipped_lines_keep_the_pixels_of_the_whole_line) {
+    constexpr int offset = 96;
+    raster_surface small(8, 8), large(200, 200);
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<LONG>((seed >> 8) % static_cast<uint32_t>(range)) - 90;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        const LONG x0 = next(190), y0 = next(190), x1 = next(190), y1 = next(190);
+        const LONG type = n % 2 ? LINETYPE_ALTERNATE : LINETYPE_DEFAULT;
+        for (raster_surface* s : {&small, &large}) {
+            s->erase();
+            GpiSetColor(s, CLR_WHITE);
+            GpiSetLineType(s, type);
+        }
+        line(&small, x0, y0, x1, y1);
+        line(&large, x0 + offset, y0 + offset, x1 + offset, y1 + offset);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(small.pixel(x, y), large.pixel(x + offset, y + offset))
+                    << "line " << x0 << "," << y0 << " to " << x1 << "," << y1 << " at " << x << "," << y;
+    }
+}
+
+TEST(raster_surface, lines_from_far_outside_cross_the_buffer_where_they_should) {
+    struct far_case {
+        const char* name;
+        LONG x0, y0, x1, y1;
+        std::string expected;
+    };
+    const far_case cases[] = {
+        {"horizontal", -far_out, 2, far_out, 2, rows({"....", "####", "....", "...."})},
+        {"vertical", 1, far_out, 1, -far_out, rows({".#..", ".#..", ".#..", ".#.."})},
+        {"diagonal", -far_out, -far_out, far_out, far_out, rows({"...#", "..#.", ".#..", "#..."})},
+        {"passing by", -far_out, 5, far_out, 6, rows({"....", "....", "....", "...."})},
+        {"extreme corners", -2147483647 - 1, -2147483647 - 1, 2147483647, -2147483647 - 1,
+         rows({"....", "....", "....", "...."})},
+    };
+    for (const far_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster_surface s(4, 4);
+        GpiSetColor(&s, CLR_WHITE);
+        line(&s, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(picture(s), c.expected);
+    }
+}
+
+// A long shallow line from far outside: one pixel per column, each within half a
+// pixel of the true line (plus 1e-6 for the double evaluation of the reference).
+TEST(raster_surface, long_sloped_line_from_far_outside_stays_on_the_true_line) {
+    raster_surface s(64, 48);
+    GpiSetColor(&s, CLR_WHITE);
+    const double x0 = -far_out, y0 = -700000000.0, x1 = far_out, y1 = 700000040.0;
+    line(&s, -far_out, -700000000, far_out, 700000040);
+    int columns_lit = 0;
+    for (int x = 0; x < s.width(); ++x) {
+        int lit = 0;
+        for (int y = 0; y < s.height(); ++y) {
+            if (s.pixel(x, y) == black) continue;
+            ++lit;
+            const double ideal = y0 + (x - x0) * (y1 - y0) / (x1 - x0);
+            EXPECT_LE(std::fabs(y - ideal), 0.5 + 1e-6) << "column " << x;
+        }
+        EXPECT_LE(lit, 1) << "column " << x;
+        columns_lit += lit;
+    }
+    EXPECT_EQ(columns_lit, 64);
+}
+
+struct box_case {
+    const char* name;
+    LONG control;
+    LONG x0, y0, x1, y1;
+    LONG type;
+    std::string expected;
+};
+
+TEST(raster_surface, boxes_include_both_corners) {
+    const box_case cases[] = {
+        {"fill", DRO_FILL, 1, 1, 3, 2, LINETYPE_DEFAULT, rows({".....", ".....", ".fff.", ".fff.", "....."})},
+        {"fill, corners swapped", DRO_FILL, 3, 2, 1, 1, LINETYPE_DEFAULT,
+         rows({".....", ".....", ".fff.", ".fff.", "....."})},
+        {"outline", DRO_OUTLINE, 0, 0, 4, 3, LINETYPE_DEFAULT, rows({".....", "ooooo", "o...o", "o...o", "ooooo"})},
+        {"outline and fill", DRO_OUTLINEFILL, 0, 0, 4, 3, LINETYPE_DEFAULT,
+         rows({".....", "ooooo", "offfo", "offfo", "ooooo"})},
+        {"dotted outline", DRO_OUTLINE, 0, 0, 4, 3, LINETYPE_ALTERNATE,
+         rows({".....", ".o.o.", "o...o", ".....", "o.o.o"})},
+        {"dotted outline, gaps filled", DRO_OUTLINEFILL, 0, 0, 4, 3, LINETYPE_ALTERNATE,
+         rows({".....", "fofof", "offfo", "fffff", "ofofo"})},
+        {"one pixel", DRO_OUTLINE, 2, 2, 2, 2, LINETYPE_DEFAULT, rows({".....", ".....", "..o..", ".....", "....."})},
+        {"one row", DRO_OUTLINEFILL, 0, 4, 4, 4, LINETYPE_DEFAULT, rows({"ooooo", ".....", ".....", ".....", "....."})},
+    };
+    for (const box_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster_surface s(5, 5);
+        GpiSetColor(&s, CLR_RED);
+        AREABUNDLE area;
+        area.lColor = CLR_GREEN;
+        GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+        GpiSetLineType(&s, c.type);
+        box(&s, c.control, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(picture(s), c.expected);
+        POINTL at{};
+        GpiQueryCurrentPosition(&s, &at);
+        EXPECT_EQ(at, (POINTL{c.x0, c.y0}));
+    }
+}
+
+struct polygon_case {
+    const char* name;
+    std::vector<POINTL> points;
+    ULONG options;
+    ULONG model;
+    std::string expected;
+};
+
+TEST(raster_surface, polygons_fill_pixels_whose_centres_are_inside) {
+    const polygon_case cases[] = {
+        {"square, right and top edges left out",
+         {{1, 1}, {5, 1}, {5, 5}, {1, 5}},
+         POLYGON_NOBOUNDARY,
+         POLYGON_EXCL,
+         rows({"......", "......", ".ffff.", ".ffff.", ".ffff.", ".ffff.", "......"})},
+        {"square with its boundary",
+         {{1, 1}, {5, 1}, {5, 5}, {1, 5}},
+         POLYGON_BOUNDARY,
+         POLYGON_EXCL,
+         rows({"......", ".ooooo", ".offfo", ".offfo", ".offfo", ".ooooo", "......"})},
+        {"square including its boundary",
+         {{1, 1}, {5, 1}, {5, 5}, {1, 5}},
+         POLYGON_NOBOUNDARY,
+         POLYGON_INCL,
+         rows({"......", ".fffff", ".fffff", ".fffff", ".fffff", ".fffff", "......"})},
+        {"triangle",
+         {{0, 0}, {6, 0}, {0, 6}},
+         POLYGON_NOBOUNDARY,
+         POLYGON_EXCL,
+         rows({"......", "......", "f.....", "ff....", "fff...", "ffff..", "fffff."})},
+        {"square with a hole traced the same way round, even-odd",
+         {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}},
+         POLYGON_NOBOUNDARY,
+         POLYGON_EXCL,
+         rows({"......", "ffffff", "ffffff", "ff..ff", "ff..ff", "ffffff", "ffffff"})},
+        {"degenerate to a point, outlined",
+         {{3, 3}, {3, 3}, {3, 3}, {3, 3}},
+         POLYGON_BOUNDARY,
+         POLYGON_EXCL,
+         rows({"......", "......", "......", "...o..", "......", "......", "......"})},
+    };
+    for (const polygon_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster_surface s(6, 7);
+        GpiSetColor(&s, CLR_RED);
+        AREABUNDLE area;
+        area.lColor = CLR_GREEN;
+        GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+        polygon(&s, c.points, c.options, c.model);
+        EXPECT_EQ(picture(s), c.expected);
+        POINTL at{};
+        GpiQueryCurrentPosition(&s, &at);
+        EXPECT_EQ(at, c.points[0]);
+    }
+}
+
+TEST(raster_surface, polygons_sharing_an_edge_neither_overlap_nor_leave_a_gap) {
+    raster_surface s(9, 9);
+    GpiSetMix(&s, FM_INVERT);
+    polygon(&s, {{0, 0}, {8, 1}, {2, 8}}, POLYGON_NOBOUNDARY);
+    polygon(&s, {{8, 1}, {9, 9}, {2, 8}}, POLYGON_NOBOUNDARY);
+    raster_surface whole(9, 9);
+    GpiSetMix(&whole, FM_INVERT);
+    polygon(&whole, {{0, 0}, {8, 1}, {9, 9}, {2, 8}}, POLYGON_NOBOUNDARY);
+    EXPECT_EQ(picture(s), picture(whole));
+    EXPECT_GT(count_non_black(s), 30);
+}
+
+TEST(raster_surface, several_polygons_of_one_call_start_at_the_current_position) {
+    raster_surface s(6, 6);
+    GpiSetColor(&s, CLR_GREEN);
+    POINTL first[] = {{2, 0}, {2, 2}, {0, 2}};
+    POINTL second[] = {{5, 0}, {5, 1}};
+    POLYGON list[] = {{3, first}, {2, second}};
+    move_to(&s, 0, 0);
+    GpiPolygons(&s, 2, list, POLYGON_NOBOUNDARY, POLYGON_EXCL);
+    EXPECT_EQ(picture(s), rows({"......", "......", "......", "......", "ff....", "fffff."}));
+}
+
+// The figures of the invert tests, each drawn from scratch by one call.
+struct figure {
+    const char* name;
+    LONG line_type;
+    std::function<void(HPS)> draw;
+};
+
+std::vector<figure> invert_figures() {
+    auto quad = [](std::vector<POINTL> p, ULONG options) { return [=](HPS ps) { polygon(ps, p, options); }; };
+    return {
+        {"line", LINETYPE_DEFAULT, [](HPS ps) { line(ps, 1, 1, 10, 6); }},
+        {"dotted line", LINETYPE_ALTERNATE, [](HPS ps) { line(ps, 0, 11, 11, 2); }},
+        {"line from far outside", LINETYPE_DEFAULT, [](HPS ps) { line(ps, -far_out, -3, far_out, 14); }},
+        {"box outline", LINETYPE_DEFAULT, [](HPS ps) { box(ps, DRO_OUTLINE, 1, 1, 9, 7); }},
+        {"dotted box outline (rubber band)", LINETYPE_ALTERNATE, [](HPS ps) { box(ps, DRO_OUTLINE, 9, 10, 2, 1); }},
+        {"box fill", LINETYPE_DEFAULT, [](HPS ps) { box(ps, DRO_FILL, 2, 3, 8, 9); }},
+        {"box outline and fill", LINETYPE_DEFAULT, [](HPS ps) { box(ps, DRO_OUTLINEFILL, 0, 0, 6, 4); }},
+        {"dotted box outline and fill", LINETYPE_ALTERNATE, [](HPS ps) { box(ps, DRO_OUTLINEFILL, 1, 2, 7, 9); }},
+        {"far box", LINETYPE_DEFAULT, [](HPS ps) { box(ps, DRO_OUTLINEFILL, -far_out, 3, far_out, far_out); }},
+        {"outlined quad", LINETYPE_DEFAULT, quad({{1, 1}, {9, 2}, {10, 9}, {2, 8}}, POLYGON_BOUNDARY)},
+        {"dotted outlined quad", LINETYPE_ALTERNATE, quad({{1, 1}, {9, 2}, {10, 9}, {2, 8}}, POLYGON_BOUNDARY)},
+        {"filled quad", LINETYPE_DEFAULT, quad({{1, 1}, {9, 2}, {10, 9}, {2, 8}}, POLYGON_NOBOUNDARY)},
+        {"tiny outlined quad", LINETYPE_DEFAULT, quad({{4, 4}, {5, 4}, {5, 6}, {4, 5}}, POLYGON_BOUNDARY)},
+        {"collinear outlined quad", LINETYPE_DEFAULT, quad({{1, 1}, {4, 4}, {7, 7}, {4, 4}}, POLYGON_BOUNDARY)},
+        {"bow tie with boundary", LINETYPE_DEFAULT, quad({{0, 0}, {11, 11}, {11, 0}, {0, 11}}, POLYGON_BOUNDARY)},
+        {"far outlined triangle", LINETYPE_DEFAULT,
+         quad({{-far_out, -far_out}, {far_out, 5}, {3, far_out}}, POLYGON_BOUNDARY)},
+    };
+}
+
+TEST(raster_surface, inverting_a_figure_twice_restores_the_picture) {
+    for (const figure& f : invert_figures()) {
+        SCOPED_TRACE(f.name);
+        raster_surface s(12, 12);
+        fill_background(s);
+        const std::vector<uint32_t> before = s.buffer();
+        GpiSetMix(&s, FM_INVERT);
+        GpiSetLineType(&s, f.line_type);
+        f.draw(&s);
+        EXPECT_NE(s.buffer(), before);
+        f.draw(&s);
+        EXPECT_EQ(s.buffer(), before);
+    }
+}
+
+// An inverted figure changes exactly the pixels that painting it lights: a pixel
+// touched twice in one call would be missing.
+TEST(raster_surface, inverting_changes_each_pixel_of_the_figure_once) {
+    for (const figure& f : invert_figures()) {
+        SCOPED_TRACE(f.name);
+        raster_surface painted(12, 12), inverted(12, 12);
+        for (raster_surface* s : {&painted, &inverted}) {
+            GpiSetColor(s, CLR_WHITE);
+            GpiSetLineType(s, f.line_type);
+        }
+        GpiSetMix(&inverted, FM_INVERT);
+        f.draw(&painted);
+        f.draw(&inverted);
+        EXPECT_EQ(picture(inverted), picture(painted));
+    }
+}
+
+TEST(raster_surface, dense_patterns_are_graded_from_dense_to_sparse) {
+    int previous = 64 * 64 + 1;
+    for (LONG pattern = PATSYM_DENSE1; pattern <= PATSYM_DENSE8; ++pattern) {
+        SCOPED_TRACE(pattern);
+        raster_surface s(64, 64);
+        GpiSetPattern(&s, pattern);
+        box(&s, DRO_FILL, 0, 0, 63, 63);
+        const int lit = count_non_black(s);
+        EXPECT_LT(lit, previous);
+        previous = lit;
+        if (pattern == PATSYM_DENSE1) {
+            EXPECT_EQ(lit, 64 * 64 * 7 / 8);
+        }
+        if (pattern == PATSYM_DENSE8) {
+            EXPECT_EQ(lit, 64 * 64 / 8);
+        }
+    }
+    for (LONG solid : {PATSYM_DEFAULT, PATSYM_SOLID}) {
+        raster_surface s(8, 8);
+        GpiSetPattern(&s, solid);
+        box(&s, DRO_FILL, 0, 0, 7, 7);
+        EXPECT_EQ(count_non_black(s), 64);
+    }
+}
+
+// Patterns are tied to device pixels, so patterned neighbours join without a seam.
+TEST(raster_surface, patterns_are_anchored_to_device_coordinates) {
+    raster_surface whole(16, 16), pieces(16, 16);
+    for (raster_surface* s : {&whole, &pieces}) GpiSetPattern(s, PATSYM_DENSE3);
+    box(&whole, DRO_FILL, 0, 0, 15, 15);
+    polygon(&pieces, {{0, 0}, {7, 0}, {3, 16}, {0, 16}}, POLYGON_NOBOUNDARY);
+    polygon(&pieces, {{7, 0}, {16, 0}, {16, 16}, {3, 16}}, POLYGON_NOBOUNDARY);
+    EXPECT_EQ(picture(pieces), picture(whole));
+}
+
+TEST(raster_surface, back_mix_decides_the_pixels_a_pattern_leaves_off) {
+    for (LONG back_mix : {BM_LEAVEALONE, BM_OVERPAINT}) {
+        SCOPED_TRACE(back_mix);
+        raster_surface s(8, 8);
+        fill_background(s);
+        const std::vector<uint32_t> before = s.buffer();
+        GpiSetColor(&s, CLR_GREEN);
+        GpiSetBackColor(&s, CLR_RED);
+        GpiSetBackMix(&s, back_mix);
+        GpiSetPattern(&s, PATSYM_DENSE4);
+        box(&s, DRO_FILL, 0, 0, 7, 7);
+        int on = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (s.buffer()[i] == green) {
+                ++on;
+                continue;
+            }
+            EXPECT_EQ(s.buffer()[i], back_mix == BM_OVERPAINT ? red : before[i]);
+        }
+        EXPECT_EQ(on, 32);
+    }
+}
+
+TEST(raster_surface, set_color_sets_lines_and_areas_but_area_colour_only_areas) {
+    raster_surface s(4, 4);
+    GpiSetColor(&s, CLR_RED);
+    AREABUNDLE area;
+    area.lColor = CLR_GREEN;
+    GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+    box(&s, DRO_OUTLINEFILL, 0, 0, 3, 3);
+    EXPECT_EQ(picture(s), rows({"oooo", "offo", "offo", "oooo"}));
+    GpiSetColor(&s, CLR_GREEN);
+    box(&s, DRO_OUTLINEFILL, 0, 0, 3, 3);
+    EXPECT_EQ(picture(s), rows({"ffff", "ffff", "ffff", "ffff"}));
+    EXPECT_EQ(s.color(), CLR_GREEN);
+}
+
+TEST(raster_surface, fill_rect_leaves_out_the_right_and_top_edges) {
+    raster_surface s(5, 4);
+    RECTL r{1, 1, 4, 3};
+    WinFillRect(&s, &r, CLR_GREEN);
+    EXPECT_EQ(picture(s), rows({".....", ".fff.", ".fff.", "....."}));
+    RECTL everything{-far_out, -far_out, far_out, far_out};
+    WinFillRect(&s, &everything, CLR_RED);
+    EXPECT_EQ(picture(s), rows({"ooooo", "ooooo", "ooooo", "ooooo"}));
+    GpiErase(&s);
+    EXPECT_EQ(count_non_black(s), 0);
+}
+
+TEST(raster_surface, figures_far_outside_draw_only_their_visible_part) {
+    struct far_figure {
+        const char* name;
+        std::function<void(HPS)> draw;
+        std::string expected;
+    };
+    const far_figure cases[] = {
+        {"huge box outline", [](HPS ps) { box(ps, DRO_OUTLINE, -far_out, -far_out, far_out, far_out); },
+         rows({"...", "...", "..."})},
+        {"huge box fill", [](HPS ps) { box(ps, DRO_FILL, -far_out, -far_out, far_out, far_out); },
+         rows({"###", "###", "###"})},
+        {"box with one border row inside", [](HPS ps) { box(ps, DRO_OUTLINE, -far_out, 1, far_out, far_out); },
+         rows({"...", "###", "..."})},
+        {"huge triangle", [](HPS ps) { polygon(ps, {{-far_out, -far_out}, {far_out, -far_out}, {0, far_out}}, 1); },
+         rows({"###", "###", "###"})},
+        {"triangle beside the picture",
+         [](HPS ps) { polygon(ps, {{-far_out, -far_out}, {-far_out, far_out}, {-1, 0}}, POLYGON_BOUNDARY); },
+         rows({"...", "...", "..."})},
+        {"extreme coordinates",
+         [](HPS ps) {
+             polygon(ps, {{-2147483647 - 1, -2147483647 - 1}, {2147483647, -2147483647 - 1}, {2147483647, 2147483647}},
+                     POLYGON_BOUNDARY);
+         },
+         rows({"..#", ".##", "###"})},
+    };
+    for (const far_figure& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster_surface s(3, 3);
+        GpiSetColor(&s, CLR_WHITE);
+        c.draw(&s);
+        EXPECT_EQ(picture(s), c.expected);
+    }
+}
+
+TEST(raster_surface, an_empty_surface_draws_nothing) {
+    raster_surface s(0, 0);
+    line(&s, -5, -5, 5, 5);
+    box(&s, DRO_OUTLINEFILL, -5, -5, 5, 5);
+    polygon(&s, {{0, 0}, {4, 0}, {0, 4}}, POLYGON_BOUNDARY);
+    RECTL r{0, 0, 4, 4};
+    WinFillRect(&s, &r, CLR_RED);
+    EXPECT_TRUE(s.buffer().empty());
+}
+
+}  // namespace
