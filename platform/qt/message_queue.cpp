@@ -1,0 +1,63 @@
+#include "platform/qt/message_queue.h"
+
+#include <algorithm>
+
+#include "platform/pm_constants.h"
+
+void message_queue::post(const QMSG& msg) {
+    if (!messages_.empty() && msg.msg == WM_MOUSEMOVE) {
+        QMSG& last = messages_.back();
+        if (last.msg == WM_MOUSEMOVE && last.hwnd == msg.hwnd) {
+            last = msg;
+            return;
+        }
+    }
+    if (msg.msg == WM_SIZE) {
+        for (QMSG& pending : messages_) {
+            if (pending.msg == WM_SIZE && pending.hwnd == msg.hwnd) {
+                pending.mp1 = msg.mp1;
+                pending.mp2 = msg.mp2;
+                return;
+            }
+        }
+    }
+    messages_.push_back(msg);
+}
+
+bool message_queue::pop(QMSG* out) {
+    if (messages_.empty()) return false;
+    *out = messages_.front();
+    messages_.pop_front();
+    return true;
+}
+
+void message_queue::discard(HWND hwnd, ULONG msg) {
+    std::erase_if(messages_, [&](const QMSG& m) { return m.hwnd == hwnd && m.msg == msg; });
+}
+
+void message_queue::invalidate(const RECTL* area, const RECTL& bounds) {
+    RECTL r = area ? *area : bounds;
+    r.xLeft = std::max(r.xLeft, bounds.xLeft);
+    r.yBottom = std::max(r.yBottom, bounds.yBottom);
+    r.xRight = std::min(r.xRight, bounds.xRight);
+    r.yTop = std::min(r.yTop, bounds.yTop);
+    if (is_empty(r)) return;
+    if (is_empty(invalid_)) {
+        invalid_ = r;
+        return;
+    }
+    invalid_.xLeft = std::min(invalid_.xLeft, r.xLeft);
+    invalid_.yBottom = std::min(invalid_.yBottom, r.yBottom);
+    invalid_.xRight = std::max(invalid_.xRight, r.xRight);
+    invalid_.yTop = std::max(invalid_.yTop, r.yTop);
+}
+
+void message_queue::discard_window(HWND hwnd) {
+    std::erase_if(messages_, [&](const QMSG& m) { return m.hwnd == hwnd; });
+}
+
+RECTL message_queue::take_invalid() {
+    const RECTL r = invalid_;
+    invalid_ = {};
+    return r;
+}

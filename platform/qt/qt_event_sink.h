@@ -1,0 +1,18 @@
+// What the backend's widgets report to the window system. The widgets never call a
+// window procedure themselves: the window system turns these into queued messages.
+#pragma once
+
+#include "platform/pm_types.h"
+
+class qt_event_sink {
+public:
+    virtual ~qt_event_sink() = default;
+    // An input message for the client window (mouse or key), ready to queue.
+    virtual void client_input(ULONG msg, MPARAM mp1, MPARAM mp2) = 0;
+    // The client now measures cx x cy device pixels.
+    virtual void client_resized(LONG cx, LONG cy) = 0;
+    // The user asked to close the frame (title bar, window manager).
+    virtual void close_requested() = 0;
+    // A menu item was chosen.
+    virtual void menu_command(USHORT id) = 0;
+};

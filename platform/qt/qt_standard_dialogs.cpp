@@ -1,0 +1,69 @@
+#include "platform/qt/qt_standard_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstring>
+
+#include "platform/pm_constants.h"
+
+namespace {
+
+bool is_save_request(const FILEDLG& request) {
+    if (request.fl & FDS_SAVEAS_DIALOG) return true;
+    return request.pszOKButton && std::strcmp(request.pszOKButton, "Save") == 0;
+}
+
+// Splits the initial name into a directory (the current one when none is given) and
+// the file part, which is a mask when it holds a wildcard.
+void split_initial_name(const char* initial, QString* directory, QString* file) {
+    const QString name = QFile::decodeName(initial);
+    const QFileInfo info(name);
+    *directory = name.contains(QLatin1Char('/')) ? info.absolutePath() : QDir::currentPath();
+    *file = info.fileName();
+}
+
+bool has_wildcard(const QString& s) { return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?')); }
+
+}  // namespace
+
+void run_file_dialog(QWidget* parent, FILEDLG& request) {
+    QString directory, file;
+    split_initial_name(request.szFullFile, &directory, &file);
+
+    QFileDialog dialog(parent, QString::fromLatin1(request.pszTitle ? request.pszTitle : ""), directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const bool save = is_save_request(request);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.pszOKButton) dialog.setLabelText(QFileDialog::Accept, QString::fromLatin1(request.pszOKButton));
+    if (has_wildcard(file)) {
+        dialog.setNameFilters({file, QStringLiteral("*")});
+    } else if (!file.isEmpty()) {
+        dialog.selectFile(file);
+    }
+
+    request.lReturn = DID_CANCEL;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof request.szFullFile)) return;
+    std::memcpy(request.szFullFile, path.constData(), static_cast<size_t>(path.size()));
+    request.szFullFile[path.size()] = '\0';
+    request.lReturn = DID_OK;
+}
+
+ULONG run_message_box(QWidget* parent, const char* text, const char* title, ULONG style) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    if (style & MB_CRITICAL)
+        icon = QMessageBox::Critical;
+    else if (style & MB_QUERY)
+        icon = QMessageBox::Question;
+    const bool with_cancel = (style & 0x000F) == MB_OKCANCEL;
+    QMessageBox box(icon, QString::fromLatin1(title), QString::fromLatin1(text),
+                    with_cancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Cancel ? MBID_CANCEL : MBID_OK;
+}

@@ -1,0 +1,135 @@
+#include "platform/qt/qt_template_dialog.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+#include "platform/pm_constants.h"
+#include "platform/qt/qt_menu_bar.h"
+
+namespace {
+
+// An entry field holds 32 characters until its procedure sets another limit.
+constexpr int default_text_limit = 32;
+
+int to_pixels(double units, double unit) { return static_cast<int>(std::lround(units * unit)); }
+
+}  // namespace
+
+QRect dialog_units::to_pixels(int x, int y, int cx, int cy, int dialog_cy) const {
+    const int left = ::to_pixels(x, x_unit);
+    const int top = ::to_pixels(dialog_cy - (y + cy), y_unit);
+    return {left, top, ::to_pixels(x + cx, x_unit) - left, ::to_pixels(dialog_cy - y, y_unit) - top};
+}
+
+dialog_units dialog_units_of(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return {metrics.averageCharWidth() / 4.0, metrics.height() / 8.0};
+}
+
+qt_template_dialog::qt_template_dialog(const dialog_template& t, dialog_notify notify, QWidget* parent)
+    : QDialog(parent), notify_(std::move(notify)) {
+    // A dialog border and a title bar with its close box; the size is the template's.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromLatin1(t.title.c_str()));
+    const dialog_units units = dialog_units_of(font());
+    setFixedSize(units.to_pixels(0, 0, t.cx, t.cy, t.cy).size());
+
+    // Group boxes first, so that the controls they frame lie above them.
+    QButtonGroup* group = nullptr;
+    for (const control_def& def : t.controls) {
+        if (def.kind != control_kind::group_box) continue;
+        make_control(def, group)->setGeometry(units.to_pixels(def.x, def.y, def.cx, def.cy, t.cy));
+    }
+    bool focused = false;
+    for (const control_def& def : t.controls) {
+        if (def.kind == control_kind::group_box) continue;
+        QWidget* w = make_control(def, group);
+        w->setGeometry(units.to_pixels(def.x, def.y, def.cx, def.cy, t.cy));
+        if (def.id != 0) controls_[def.id] = w;
+        if (!focused && def.kind == control_kind::entry) {
+            w->setFocus(Qt::OtherFocusReason);
+            focused = true;
+        }
+    }
+}
+
+QWidget* qt_template_dialog::make_control(const control_def& def, QButtonGroup*& group) {
+    const USHORT id = def.id;
+    switch (def.kind) {
+        case control_kind::label: {
+            auto* label = new QLabel(QString::fromLatin1(def.text.c_str()), this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment((def.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+            return label;
+        }
+        case control_kind::entry: {
+            auto* field = new QLineEdit(this);
+            field->setMaxLength(default_text_limit);
+            return field;
+        }
+        case control_kind::radio: {
+            auto* radio = new QRadioButton(QString::fromLatin1(def.text.c_str()), this);
+            if (def.group_start || !group) {
+                group = new QButtonGroup(this);
+                group->setExclusive(true);
+            }
+            group->addButton(radio);
+            connect(radio, &QRadioButton::clicked, this, [this, id] {
+                notify_(WM_CONTROL, MPFROM2SHORT(static_cast<SHORT>(id), BN_CLICKED), 0);
+            });
+            return radio;
+        }
+        case control_kind::push_button: {
+            auto* button = new QPushButton(qt_mnemonic_text(def.text), this);
+            // Plain buttons: Enter goes to the procedure as DID_OK, not to a button.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, id] {
+                notify_(WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(id)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 1));
+            });
+            return button;
+        }
+        case control_kind::group_box:
+            return new QGroupBox(QString::fromLatin1(def.text.c_str()), this);
+    }
+    return nullptr;
+}
+
+QWidget* qt_template_dialog::control(USHORT id) const {
+    auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+QLineEdit* qt_template_dialog::entry(USHORT id) const { return qobject_cast<QLineEdit*>(control(id)); }
+
+void qt_template_dialog::reject() {
+    notify_(WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(DID_CANCEL)), MPFROM2SHORT(CMDSRC_OTHER, 0));
+}
+
+void qt_template_dialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            notify_(WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(DID_OK)), MPFROM2SHORT(CMDSRC_OTHER, 0));
+            return;
+        case Qt::Key_Escape:
+            reject();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void qt_template_dialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    reject();
+}
