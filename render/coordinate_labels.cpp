@@ -49,6 +49,20 @@ bool reversed_position(const scene_context& sc, POINTL q, double dx, double dy, 
                           q.y + sy * (label_gap * std::fabs(dy) / length + ey), at);
 }
 
+// With box clipping on, a label is written only where all of it lies in the clip box:
+// text cannot be cut at the box like lines and cells.
+bool fits_clip_box(const scene_context& sc, POINTL at, const char* text) {
+    if (sc.box_mode != 1) return true;
+    POINTL box[TXTBOX_COUNT];
+    GpiQueryTextBox(sc.hps, LONG(std::strlen(text)), text, TXTBOX_COUNT, box);
+    for (const POINTL& corner : box) {
+        POINTL p;
+        if (!to_pixel_point(double(at.x) + corner.x, double(at.y) + corner.y, p) || point_in_clip_box(sc, p) != 1)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool label_shear(const pdot& a, const pdot& b, const pdot& c, const pdot& d, POINTL& shear) {
@@ -111,7 +125,7 @@ void draw_coordinate_labels(const scene_context& sc, int s, const model& m, cons
         POINTL at;
         const bool placed = reversed ? reversed_position(sc, q, dx, dy, length, text, at)
                                      : forward_position(q, dx, dy, length, at);
-        if (placed) GpiCharStringAt(sc.hps, &at, LONG(std::strlen(text)), text);
+        if (placed && fits_clip_box(sc, at, text)) GpiCharStringAt(sc.hps, &at, LONG(std::strlen(text)), text);
     }
 
     GpiSetCharBox(sc.hps, &kept);

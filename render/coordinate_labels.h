@@ -17,5 +17,6 @@ bool label_shear(const pdot& a, const pdot& b, const pdot& c, const pdot& d, POI
 // grid lines, a " %7.2f" label on every second one, from label_from to label_to. In
 // CLR_PALEGRAY at 5/6 of the character box; afterwards the box is restored, the colour
 // is CLR_DARKGRAY, the angle (0, 0) and the shear (0, 1). A grid line seen as a point,
-// or on an edge-on face, gets no label.
+// or on an edge-on face, gets no label; with box_mode 1 neither does one that would
+// reach outside the clip box.
 void draw_coordinate_labels(const scene_context& sc, int s, const model& m, const box_view& view);
