@@ -1,5 +1,6 @@
 #include "model/ascii_format.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -110,7 +111,61 @@ bool read_body_frame(text_stream& in, axis_segment (&axes)[3], std::string* reas
     return true;
 }
 
+bool starts_with_digit(std::string_view word) {
+    return !word.empty() && std::isdigit(static_cast<unsigned char>(word[0]));
+}
+
+bool is_end_word(std::string_view word) {
+    if (word.size() != 3) return false;
+    const char* end = "end";
+    for (size_t i = 0; i < 3; ++i)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != end[i]) return false;
+    return true;
+}
+
+// The record index of a header's number word: its low 16 bits as a signed number.
+int record_index(std::string_view word) {
+    uint32_t value = 0;
+    for (char c : word) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        value = (value * 10 + static_cast<uint32_t>(c - '0')) & 0xFFFF;
+    }
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+enum class block_outcome { more, finished, failed };
+
+block_outcome read_block(text_stream& in, bool first_block, std::string* reason) {
+    std::string_view label, number;
+    if (!next_word(in, label)) {
+        if (!first_block) return block_outcome::finished;
+        fail(reason, "the file holds no model");
+        return block_outcome::failed;
+    }
+    if (!next_word(in, number) || !starts_with_digit(number)) {
+        fail(reason, "a block header has no record number");
+        return block_outcome::failed;
+    }
+    const int slot = record_index(number);
+    if (read_ascii_model(in, slot, reason) != ascii_read_status::ok) return block_outcome::failed;
+    reproject_model(ascii_models[slot]);
+    std::string_view separator;
+    if (!next_word(in, separator)) return block_outcome::finished;
+    if (starts_with_digit(separator)) {
+        fail(reason, "a block is followed by a number instead of \"next\" or \"end\"");
+        return block_outcome::failed;
+    }
+    return is_end_word(separator) ? block_outcome::finished : block_outcome::more;
+}
+
 }  // namespace
+
+bool read_ascii_blocks(text_stream& in, std::string* reason) {
+    for (bool first = true;; first = false) {
+        const block_outcome outcome = read_block(in, first, reason);
+        if (outcome != block_outcome::more) return outcome == block_outcome::finished;
+    }
+}
 
 std::string write_ascii_models() {
     show_busy_pointer();

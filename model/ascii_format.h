@@ -24,5 +24,12 @@ enum class ascii_read_status {
 // nothing is kept of the block; `reason` says what was wrong.
 ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reason);
 
+// Reads block after block: a header of two words ("id:" and the record number, whose
+// low 16 bits are the slot), the model data, then one word: "end" (any letter case) or
+// the end of the text stops, any other word not starting with a digit announces the
+// next block. Each block read is reprojected. False at the first fault: the models read
+// before it stay, the block being read is dropped, nothing after it is read.
+bool read_ascii_blocks(text_stream& in, std::string* reason);
+
 // Longest name and colour name kept; longer words are cut to this length.
 constexpr size_t ascii_name_limit = 39;
