@@ -1,10 +1,11 @@
-// Sections: line numbers; the grid being built; pass 1 (ends, kinds, diagonals,
-// border lists); the wings of grid lines; the silhouette test; the passes in order;
-// grids without cells.
+// Sections: line numbers; the grid being built; cell orientations near the sweep;
+// laying out a cell (ends, kinds, diagonal, border lists); the wings of grid lines;
+// the silhouette test; the passes in order; grids without cells.
 #include "lines/body_lines.h"
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "lines/orientation.h"
 
@@ -56,8 +57,8 @@ constexpr double silhouette_threshold = -1e-7;
 struct grid {
     body& b;
     body_proj& p;
-    eye_angles eye;
-    vec3 e0;  // at distance r from the origin in the eye's direction
+    vec3 seen_from;  // the point the cells' facing is judged from (cell_eye)
+    vec3 e0;         // at distance r from the origin in the eye's direction
     int32_t nu, nv;
 
     int32_t number(int32_t i, int32_t j) const { return (nv + 1) * i + j + 1; }
@@ -85,24 +86,58 @@ void set_grid_line(surf_line* line, pdot* from, pdot* to) {
     line->to = to;
 }
 
-// ---- Pass 1: ends, kinds, diagonals, border lists ------------------------------------
+// ---- Cell orientations near the sweep -----------------------------------------------
+// The diagonal choice compares each cell with its corner neighbours, and the silhouette
+// test with its neighbours above and to the right: the 13- and 24-orientations of three
+// rows of cells are kept, so each is computed once per cell.
+
+struct cell_orientation {
+    vec3 o13, o24;
+};
+
+class orientation_rows {
+public:
+    explicit orientation_rows(const grid& g) : g_(g), rows_(3 * static_cast<size_t>(g.nv)) {}
+
+    // Computes row i of cells, replacing row i - 3.
+    void compute(int32_t i) {
+        for (int32_t j = 0; j < g_.nv; ++j) {
+            cell_orientation& c = slot(i, j);
+            av_orientation(g_.dot_at(i, j), orientation_13, c.o13);
+            av_orientation(g_.dot_at(i, j), orientation_24, c.o24);
+        }
+    }
+    const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
+
+private:
+    size_t index(int32_t i, int32_t j) const { return static_cast<size_t>(i % 3) * g_.nv + j; }
+    cell_orientation& slot(int32_t i, int32_t j) { return rows_[index(i, j)]; }
+
+    const grid& g_;
+    std::vector<cell_orientation> rows_;
+};
+
+// ---- Laying out a cell --------------------------------------------------------------
 
 // The diagonal joins the pair of opposite corners whose outer cells agree less with
-// the cell's orientation across the other pair.
-uint32_t choose_diagonal(const dot& corner1) {
-    const float a = corner_agreement_13(corner1);
-    const float b = corner_agreement_24(corner1);
+// the cell's orientation across the other pair (corner_agreement_13 and _24, from the
+// kept orientations). A comparison with NaN picks corners 2 and 4.
+uint32_t choose_diagonal(const grid& g, const orientation_rows& o, int32_t i, int32_t j) {
+    const bool up = i + 1 < g.nu, down = i > 0, right = j + 1 < g.nv, left = j > 0;
+    const float a = outer_agreement(down && left ? &o.at(i - 1, j - 1).o13 : nullptr,
+                                    up && right ? &o.at(i + 1, j + 1).o13 : nullptr, o.at(i, j).o13);
+    const float b = outer_agreement(down && right ? &o.at(i - 1, j + 1).o24 : nullptr,
+                                    up && left ? &o.at(i + 1, j - 1).o24 : nullptr, o.at(i, j).o24);
     return a <= b ? diagonal_13 : diagonal_24;
 }
 
-void lay_out_cell(grid& g, int32_t i, int32_t j) {
+void lay_out_cell(grid& g, int32_t i, int32_t j, uint32_t code) {
     pdot* c1 = g.pdot_at(i, j);
     pdot* c2 = g.pdot_at(i + 1, j);
     pdot* c3 = g.pdot_at(i + 1, j + 1);
     pdot* c4 = g.pdot_at(i, j + 1);
 
     surf_line* d = g.diag(i, j);
-    const uint32_t code = choose_diagonal(g.dot_at(i, j));
     d->flags = line_kind_diagonal | (code << line_diagonal_shift);
     if (code == diagonal_13) {
         d->from = c1;
@@ -187,11 +222,15 @@ void col_line_wings(grid& g, int32_t i, int32_t j) {
 
 // An interior line whose two cells face the eye from opposite sides lies on the visual
 // boundary; it keeps only the triangle on the side nearer the eye and joins the list.
-void test_silhouette(grid& g, int32_t i, int32_t j, int shared) {
-    surf_line* line = shared == shared_next_row ? g.next_row(i, j) : g.next_col(i, j);
-    const float s = view_angle2(g.eye, g.dot_at(i, j), shared);
+// `here` and `there` are the 24-orientations of cell (i, j) and of its neighbour across.
+void test_silhouette(grid& g, int32_t i, int32_t j, int shared, vec3 here, vec3 there) {
+    const bool across_row = shared == shared_next_row;
+    surf_line* line = across_row ? g.next_row(i, j) : g.next_col(i, j);
+    const dot& a = across_row ? g.dot_at(i + 1, j) : g.dot_at(i + 1, j + 1);
+    const dot& b = across_row ? g.dot_at(i + 1, j + 1) : g.dot_at(i, j + 1);
+    const float s = facing_product(g.seen_from, a, b, here, there);
     if (!(s < silhouette_threshold)) return;
-    const dot& beyond = shared == shared_next_row ? g.dot_at(i + 2, j) : g.dot_at(i, j + 2);
+    const dot& beyond = across_row ? g.dot_at(i + 2, j) : g.dot_at(i, j + 2);
     const float d1 = vec_dist(g.e0, as_vec3(g.dot_at(i, j)));
     const float d2 = vec_dist(g.e0, as_vec3(beyond));
     if (d1 <= d2) {
@@ -204,21 +243,37 @@ void test_silhouette(grid& g, int32_t i, int32_t j, int shared) {
     line_enqueue(g.p.visual_bound_lines, line, 0);
 }
 
-// ---- The passes in order --------------------------------------------------------------------
-// Interior cells first, then the last row, the last column and the last cell, so that
-// the silhouette list comes in that order. The row-0 and column-0 wings in the last
-// three passes only arise on grids one cell wide.
+vec3 cell_orientation_24(const grid& g, int32_t i, int32_t j) {
+    vec3 out;
+    av_orientation(g.dot_at(i, j), orientation_24, out);
+    return out;
+}
 
-void interior_cells(grid& g) {
-    for (int32_t i = 0; i <= g.nu - 2; ++i) {
-        for (int32_t j = 0; j <= g.nv - 2; ++j) {
-            next_row_wings(g, i, j);
-            test_silhouette(g, i, j, shared_next_row);
-            next_col_wings(g, i, j);
-            test_silhouette(g, i, j, shared_next_col);
-            if (i == 0) row_line_wings(g, i, j);
-            if (j == 0) col_line_wings(g, i, j);
-        }
+// ---- The passes in order --------------------------------------------------------------------
+// One sweep lays out the cells row by row and, a row behind, sets the wings of the
+// interior cells' lines; then the last row, the last column and the last cell follow,
+// so that the silhouette list comes in that order. The row-0 and column-0 wings in
+// the last three only arise on grids one cell wide.
+
+void interior_row(grid& g, const orientation_rows& o, int32_t i) {
+    for (int32_t j = 0; j <= g.nv - 2; ++j) {
+        next_row_wings(g, i, j);
+        test_silhouette(g, i, j, shared_next_row, o.at(i, j).o24, o.at(i + 1, j).o24);
+        next_col_wings(g, i, j);
+        test_silhouette(g, i, j, shared_next_col, o.at(i, j).o24, o.at(i, j + 1).o24);
+        if (i == 0) row_line_wings(g, i, j);
+        if (j == 0) col_line_wings(g, i, j);
+    }
+}
+
+void sweep_cells(grid& g) {
+    orientation_rows o(g);
+    o.compute(0);
+    for (int32_t i = 0; i < g.nu; ++i) {
+        if (i + 1 < g.nu) o.compute(i + 1);
+        for (int32_t j = 0; j < g.nv; ++j) lay_out_cell(g, i, j, choose_diagonal(g, o, i, j));
+        // Row i - 1's lines need the diagonals of row i, just laid out.
+        if (i >= 1) interior_row(g, o, i - 1);
     }
 }
 
@@ -227,7 +282,7 @@ void last_row_cells(grid& g) {
     for (int32_t j = 0; j <= g.nv - 2; ++j) {
         next_row_wings(g, i, j);
         next_col_wings(g, i, j);
-        test_silhouette(g, i, j, shared_next_col);
+        test_silhouette(g, i, j, shared_next_col, cell_orientation_24(g, i, j), cell_orientation_24(g, i, j + 1));
         if (i == 0) row_line_wings(g, i, j);
         if (j == 0) col_line_wings(g, i, j);
     }
@@ -237,7 +292,7 @@ void last_col_cells(grid& g) {
     const int32_t j = g.nv - 1;
     for (int32_t i = 0; i <= g.nu - 2; ++i) {
         next_row_wings(g, i, j);
-        test_silhouette(g, i, j, shared_next_row);
+        test_silhouette(g, i, j, shared_next_row, cell_orientation_24(g, i, j), cell_orientation_24(g, i + 1, j));
         next_col_wings(g, i, j);
         if (i == 0) row_line_wings(g, i, j);
         if (j == 0) col_line_wings(g, i, j);
@@ -282,14 +337,12 @@ void construct_body_lines(float r, float phi, float theta, body& b, body_proj& p
     const int64_t n_lines = 3 * int64_t{b.nu} * b.nv + b.nu + b.nv;
     if (n_dots > b.dots.size() || n_dots > p.pdots.size() || n_lines > p.lines.size()) return;
 
-    grid g{b, p, eye_angles{r, phi, theta}, e0, b.nu, b.nv};
+    grid g{b, p, cell_eye(eye_angles{r, phi, theta}), e0, b.nu, b.nv};
     if (g.nu == 0 || g.nv == 0) {
         single_row_or_column(g);
         return;
     }
-    for (int32_t i = 0; i < g.nu; ++i)
-        for (int32_t j = 0; j < g.nv; ++j) lay_out_cell(g, i, j);
-    interior_cells(g);
+    sweep_cells(g);
     last_row_cells(g);
     last_col_cells(g);
     last_cell(g);

@@ -36,11 +36,10 @@ vec3 orientation(const dot& P, int code) {
     return out;
 }
 
-// The agreement of two outer cells' orientations, the cell itself standing in for a
-// missing one; -1 when both are missing.
-float agreement(const dot& P, const dot* first, const dot* second, int code) {
-    if (!first && !second) return -1.0f;
-    return vec_dot(orientation(first ? *first : P, code), orientation(second ? *second : P, code));
+const vec3* orientation_or_null(const dot* corner1, int code, vec3& storage) {
+    if (!corner1) return nullptr;
+    av_orientation(*corner1, code, storage);
+    return &storage;
 }
 
 }  // namespace
@@ -82,7 +81,9 @@ float corner_agreement_13(const dot& P) {
     // The cells touching this one only at corner 1, (i-1, j-1), and at corner 3, (i+1, j+1).
     const dot* at_corner1 = P.prev_u ? cell_at(P.prev_u->prev_v) : nullptr;
     const dot* at_corner3 = cell_at(P.next_u->next_v);
-    return agreement(P, at_corner1, at_corner3, orientation_13);
+    vec3 first, second;
+    return outer_agreement(orientation_or_null(at_corner1, orientation_13, first),
+                           orientation_or_null(at_corner3, orientation_13, second), orientation(P, orientation_13));
 }
 
 float corner_agreement_24(const dot& P) {
@@ -91,27 +92,40 @@ float corner_agreement_24(const dot& P) {
     const dot* c4 = c2->next_v->prev_u;
     const dot* at_corner4 = c4->prev_u ? cell_at(c4->prev_u) : nullptr;
     const dot* at_corner2 = c2->prev_v ? cell_at(c2->prev_v) : nullptr;
-    return agreement(P, at_corner4, at_corner2, orientation_24);
+    vec3 first, second;
+    return outer_agreement(orientation_or_null(at_corner4, orientation_24, first),
+                           orientation_or_null(at_corner2, orientation_24, second), orientation(P, orientation_24));
+}
+
+float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
+    if (!first && !second) return -1.0f;
+    return vec_dot(first ? *first : own, second ? *second : own);
+}
+
+vec3 cell_eye(eye_angles e) {
+    const double distance = e.r + 2.0f * view_state.screen_dist;
+    const double st = std::sin(static_cast<double>(e.theta));
+    return {static_cast<float>(distance * st * std::cos(static_cast<double>(e.phi))),
+            static_cast<float>(distance * st * std::sin(static_cast<double>(e.phi))),
+            static_cast<float>(distance * std::cos(static_cast<double>(e.theta)))};
+}
+
+float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there) {
+    // From the eye to the midpoint of the shared line.
+    const vec3 v{static_cast<float>(eye_point.x - 0.5 * (static_cast<double>(a.x) + b.x)),
+                 static_cast<float>(eye_point.y - 0.5 * (static_cast<double>(a.y) + b.y)),
+                 static_cast<float>(eye_point.z - 0.5 * (static_cast<double>(a.z) + b.z))};
+    return vec_dot(v, here) * vec_dot(v, there);
 }
 
 float view_angle2(eye_angles e, const dot& P, int code) {
     if (code != shared_next_row && code != shared_next_col) unknown_code("view_angle2", code);
-    const double distance = e.r + 2.0f * view_state.screen_dist;
-    const double st = std::sin(static_cast<double>(e.theta));
-    const vec3 eye_point{static_cast<float>(distance * st * std::cos(static_cast<double>(e.phi))),
-                         static_cast<float>(distance * st * std::sin(static_cast<double>(e.phi))),
-                         static_cast<float>(distance * std::cos(static_cast<double>(e.theta)))};
     const dot* c2 = P.next_u;
     const dot* c3 = c2->next_v;
     const dot* c4 = c3->prev_u;
     // The shared line and the neighbour across it.
-    const dot* a = code == shared_next_row ? c2 : c3;
-    const dot* b = code == shared_next_row ? c3 : c4;
-    const dot* neighbour = code == shared_next_row ? c2 : c4;
-    const vec3 v{static_cast<float>(eye_point.x - 0.5 * (static_cast<double>(a->x) + b->x)),
-                 static_cast<float>(eye_point.y - 0.5 * (static_cast<double>(a->y) + b->y)),
-                 static_cast<float>(eye_point.z - 0.5 * (static_cast<double>(a->z) + b->z))};
-    const float facing_here = vec_dot(v, orientation(P, orientation_24));
-    const float facing_there = vec_dot(v, orientation(*neighbour, orientation_24));
-    return facing_here * facing_there;
+    const dot& a = code == shared_next_row ? *c2 : *c3;
+    const dot& b = code == shared_next_row ? *c3 : *c4;
+    const dot& neighbour = code == shared_next_row ? *c2 : *c4;
+    return facing_product(cell_eye(e), a, b, orientation(P, orientation_24), orientation(neighbour, orientation_24));
 }

@@ -36,3 +36,15 @@ float corner_agreement_24(const dot& P);
 // from the front and the other from the back. The neighbour must exist. Any other
 // code prints a message and ends the process with status 1.
 float view_angle2(eye_angles e, const dot& P, int code);
+
+// The same measures from orientations already at hand, for callers that sweep a whole
+// grid and keep each cell's orientations instead of recomputing them per neighbour.
+// The point view_angle2 looks from: distance r + 2*screen_dist in the eye's direction.
+vec3 cell_eye(eye_angles e);
+// The corner agreement from the outer cells' orientations (null: that cell is missing)
+// and the cell's own: -1 when both are missing, else the dot product of the two, the
+// cell's own standing in for a missing one.
+float outer_agreement(const vec3* first, const vec3* second, vec3 own);
+// The view_angle2 product across the line a-b of two cells with 24-orientations
+// `here` and `there`, seen from `eye_point`.
+float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there);

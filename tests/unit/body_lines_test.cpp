@@ -11,6 +11,7 @@
 
 #include "geometry_fixture.h"
 #include "lines/body_lines.h"
+#include "lines/orientation.h"
 
 namespace {
 
@@ -280,6 +281,47 @@ TEST_F(body_lines_test, tables_of_random_demo_grids_are_complete_and_consistent)
         }
     }
     EXPECT_GT(silhouettes, 50);  // the curved surfaces did test the silhouette
+}
+
+// The table's choices, against the cell measures applied one cell at a time: the
+// diagonal of each cell and the silhouette lines in their order (interior cells row
+// by row, next-row before next-column line; then the last row; then the last column).
+TEST_F(body_lines_test, diagonals_and_silhouette_follow_the_cell_measures) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int32_t> size(2, 30);
+    std::uniform_real_distribution<float> angle(0.0f, 180.0f);
+    for (int k = 0; k < demo_slot_count; ++k) {
+        set_observer(20, 2 * angle(rng), angle(rng), 150);
+        const int32_t nu = size(rng), nv = size(rng);
+        model& m = build_demo(k, nu, nv);
+        body& b = first_body(m);
+        body_proj& p = first_proj(m);
+        const auto corner = [&](int32_t i, int32_t j) -> const dot& { return b.dots[(nv + 1) * i + j + 1]; };
+        for (int32_t i = 0; i < nu; ++i) {
+            for (int32_t j = 0; j < nv; ++j) {
+                const dot& q = corner(i, j);
+                const uint32_t expected = corner_agreement_13(q) <= corner_agreement_24(q) ? diagonal_13 : diagonal_24;
+                ASSERT_EQ(line_diagonal(p.lines[diag_line_index(i, j, b)]), expected)
+                    << "surface " << k << " cell " << i << "," << j;
+            }
+        }
+        std::vector<surf_line*> expected;
+        const auto test = [&](int32_t i, int32_t j, int code) {
+            if (view_angle2(eye, corner(i, j), code) < -1e-7)
+                expected.push_back(&p.lines[code == shared_next_row ? next_row_line_index(i, j, b)
+                                                                    : next_col_line_index(i, j, b)]);
+        };
+        for (int32_t i = 0; i <= nu - 2; ++i) {
+            for (int32_t j = 0; j <= nv - 2; ++j) {
+                test(i, j, shared_next_row);
+                test(i, j, shared_next_col);
+            }
+        }
+        for (int32_t j = 0; j <= nv - 2; ++j) test(nu - 1, j, shared_next_col);
+        for (int32_t i = 0; i <= nu - 2; ++i) test(i, nv - 1, shared_next_row);
+        EXPECT_EQ(items_of(p.visual_bound_lines), expected) << "surface " << k;
+        release_model(m);
+    }
 }
 
 // ---- Grids one cell wide or without cells --------------------------------------------
