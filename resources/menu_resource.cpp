@@ -19,7 +19,7 @@ std::vector<menu_node> build_menu() {
         submenu(12, "~Edit", {item(14, "Cut   ")}),
         submenu(40, "~3D Models",
                 {submenu(90, "Demos         ", demos), separator(), item(908, "ASCII Input   "),
-                 item(914, "ASCII Output  ", MIA_DISABLED), separator(), item(909, "Select Models "),
+                 item(914, "ASCII Output  "), separator(), item(909, "Select Models "),
                  item(910, "Select All    "), separator(), item(911, "Display All   "), separator(),
                  item(912, "Destory Active"), item(913, "Clear All     ")}),
         submenu(80, "~Action",

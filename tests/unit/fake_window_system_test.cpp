@@ -93,7 +93,7 @@ TEST_F(fake_test, menu_items_in_submenus_need_the_include_submenus_flag) {
     EXPECT_EQ(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(64, 1), MPFROMSHORT(MIA_CHECKED)), MIA_CHECKED);
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(72, 1), MPFROM2SHORT(MIA_CHECKED, 0));
     EXPECT_FALSE(ws.menu_checked(72));
-    EXPECT_EQ(ws.menu_attr(914), MIA_DISABLED) << "other bits are left alone";
+    EXPECT_EQ(ws.menu_attr(124), MIA_DISABLED) << "other bits are left alone";
 
     WinSendMsg(menu, MM_SETITEMTEXT, MPFROM2SHORT(85, 1), MPFROMP("Walking..."));
     EXPECT_EQ(ws.menu_text(85), "Walking...");
