@@ -26,8 +26,8 @@ struct line_walk {
 // directions and extents of the line from (x0, y0).
 line_walk clip_line_outside(int64_t x0, int64_t y0, const pixel_rect& clip, line_walk walk);
 
-// The line from (x0, y0) to (x1, y1) (32-bit coordinates) inside `clip`.
-inline line_walk clip_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const pixel_rect& clip) {
+// The whole line from (x0, y0) to (x1, y1), for a line known to lie inside the region.
+inline line_walk whole_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     line_walk w;
     int64_t dx = x1 - x0, dy = y1 - y0;
     int64_t adx = std::llabs(dx), ady = std::llabs(dy);
@@ -38,12 +38,16 @@ inline line_walk clip_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const
     w.minor_sign = (w.x_major ? dy : dx) < 0 ? -1 : 1;
     w.increment = 2 * minor;
     w.limit = 2 * major;
-    if (clip.contains(x0, y0) && clip.contains(x1, y1)) {
-        w.x = x0;
-        w.y = y0;
-        w.count = major + 1;
-        w.error = major;
-        return w;
-    }
+    w.x = x0;
+    w.y = y0;
+    w.count = major + 1;
+    w.error = major;
+    return w;
+}
+
+// The line from (x0, y0) to (x1, y1) (32-bit coordinates) inside `clip`.
+inline line_walk clip_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const pixel_rect& clip) {
+    line_walk w = whole_line(x0, y0, x1, y1);
+    if (clip.contains(x0, y0) && clip.contains(x1, y1)) return w;
     return clip_line_outside(x0, y0, clip, w);
 }

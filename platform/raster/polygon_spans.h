@@ -3,18 +3,20 @@
 // edge neither overlap nor leave a gap. Geometry only; the caller paints the spans.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/raster/pixel_rect.h"
 #include "platform/raster/wide_int.h"
 
-// One edge that is not horizontal, from its lower end upwards.
+// One edge that is not horizontal, from its lower end upwards. Left uninitialised by
+// default: every small polygon fills a stack array of them.
 struct poly_edge {
-    int64_t x = 0;       // x of the lower end
-    int64_t y_low = 0;   // y of the lower end
-    int64_t y_high = 0;  // y of the upper end, > y_low
-    int64_t dx = 0;      // x of the upper end minus x
+    int64_t x;       // x of the lower end
+    int64_t y_low;   // y of the lower end
+    int64_t y_high;  // y of the upper end, > y_low
+    int64_t dx;      // x of the upper end minus x
 };
 
 // The edge from (xa, ya) to (xb, yb); false for a horizontal one, which covers no centre.
@@ -44,7 +46,10 @@ inline int64_t edge_column(const poly_edge& e, int64_t y) {
         int128 num = (int128(2) * (y - e.y_low) + 1) * e.dx - dy;
         return e.x + static_cast<int64_t>(ceil_div(num, int128(2) * dy));
     } else {
-        return e.x + ceil_div64((2 * (y - e.y_low) + 1) * e.dx - dy, 2 * dy);
+        // Both operands are exact in a double and the quotient is below 2^26, so its
+        // rounding never crosses an integer; the division pipelines, unlike idiv.
+        const double num = static_cast<double>((2 * (y - e.y_low) + 1) * e.dx - dy);
+        return e.x + static_cast<int64_t>(std::ceil(num / static_cast<double>(2 * dy)));
     }
 }
 

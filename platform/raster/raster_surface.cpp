@@ -21,26 +21,40 @@ constexpr uint8_t mark_border = 2;
 constexpr size_t stack_polygon_points = 16;
 
 // Calls op on every pixel of `w` in `base` (a buffer laid out like the picture); a dotted
-// line lights the pixels at even positions of the whole, unclipped line.
+// line lights the pixels at even positions of the whole, unclipped line. The minor step
+// is taken without a branch: its pattern is as irregular as the slope.
 template <class T, class Op>
 inline void walk_line(T* base, int width, int height, const line_walk& w, bool dotted, Op op) {
     const ptrdiff_t row = -static_cast<ptrdiff_t>(width);
     const ptrdiff_t major = w.x_major ? w.major_sign : row * w.major_sign;
     const ptrdiff_t minor = w.x_major ? row * w.minor_sign : w.minor_sign;
     ptrdiff_t i = (height - 1 - w.y) * static_cast<ptrdiff_t>(width) + w.x;
-    int64_t n = w.count, error = w.error;
+    int64_t error = w.error - w.limit;  // below 0 until the next minor step
     const int64_t increment = w.increment, limit = w.limit;
-    bool lit = !dotted || (w.skipped & 1) == 0;
-    for (;;) {
-        if (lit) op(base[i]);
-        if (--n == 0) return;
-        if (dotted) lit = !lit;
-        i += major;
-        error += increment;
-        if (error >= limit) {
-            error -= limit;
-            i += minor;
+    auto step = [&] {
+        const int64_t next = error + increment;
+        const bool take = next >= 0;
+        i += take ? major + minor : major;
+        error = take ? next - limit : next;
+    };
+    int64_t n = w.count;
+    if (!dotted) {
+        for (;;) {
+            op(base[i]);
+            if (--n == 0) return;
+            step();
         }
+    }
+    if ((w.skipped & 1) != 0) {
+        if (--n == 0) return;
+        step();
+    }
+    for (;;) {
+        op(base[i]);
+        if (--n == 0) return;
+        step();
+        if (--n == 0) return;
+        step();
     }
 }
 
@@ -211,7 +225,10 @@ void raster_surface::resolve_mask(const pixel_rect& r) {
 // ---- Lines ------------------------------------------------------------------
 
 void raster_surface::draw_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-    const line_walk w = clip_line(x0, y0, x1, y1, clip_);
+    draw_walk(clip_line(x0, y0, x1, y1, clip_));
+}
+
+void raster_surface::draw_walk(const line_walk& w) {
     if (w.count == 0) return;
     if (mix_kind_ == mix_kind::invert) {
         walk_line(buffer_.data(), width_, height_, w, dotted_, [](uint32_t& p) { p ^= rgb_bits; });
@@ -290,8 +307,11 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
         }
     }
     // Borders and fills lie inside the vertices' bounds.
-    const pixel_rect visible = intersect({x_min, y_min, x_max + 1, y_max + 1}, clip_);
+    const pixel_rect bounds{x_min, y_min, x_max + 1, y_max + 1};
+    const pixel_rect visible = intersect(bounds, clip_);
     if (visible.empty()) return;
+    const bool inside = visible.x0 == bounds.x0 && visible.y0 == bounds.y0 && visible.x1 == bounds.x1 &&
+                        visible.y1 == bounds.y1;
 
     poly_edge stack_edges[stack_polygon_points];
     int64_t stack_crossings[stack_polygon_points];
@@ -324,7 +344,12 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
     if (!inclusive && !(boundary && mix_kind_ == mix_kind::invert)) {
         // Overpainting: the border simply lands on top of the fill.
         for_each_span([&](int64_t y, int64_t a, int64_t b) { fill_area_span(y, a, b); });
-        if (boundary) for_each_edge([&](POINTL a, POINTL b) { draw_line(a.x, a.y, b.x, b.y); });
+        if (!boundary) return;
+        if (inside) {
+            for_each_edge([&](POINTL a, POINTL b) { draw_walk(whole_line(a.x, a.y, b.x, b.y)); });
+        } else {
+            for_each_edge([&](POINTL a, POINTL b) { draw_line(a.x, a.y, b.x, b.y); });
+        }
         return;
     }
 

@@ -13,6 +13,7 @@
 #include "platform/raster/polygon_spans.h"
 
 class outline_font;
+struct line_walk;
 
 class raster_surface : public drawing_surface {
 public:
@@ -76,6 +77,7 @@ private:
     ptrdiff_t index_of(int64_t x, int64_t y) const { return (height_ - 1 - y) * width_ + x; }
     // One line of pixels in the line colour, type and mix, clipped to clip_.
     void draw_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    void draw_walk(const line_walk& w);
     // The border of `r` in the line colour and type; with `fill_gaps` the pixels that a
     // dotted border leaves out get the area fill instead.
     void draw_box_outline(const pixel_rect& r, bool fill_gaps);
