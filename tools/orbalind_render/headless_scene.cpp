@@ -1,0 +1,178 @@
+#include "tools/orbalind_render/headless_scene.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "model/ascii_format.h"
+#include "model/demo_surfaces.h"
+#include "model/file_io.h"
+#include "model/mesh_construction.h"
+#include "model/model.h"
+#include "platform/pm.h"
+#include "render/axes.h"
+#include "render/mesh_views.h"
+#include "render/scene_drawing.h"
+#include "shell/shell_flags.h"
+#include "view/observer.h"
+#include "view/projection.h"
+
+namespace {
+
+constexpr LONG label_font_id = 1;
+
+// The window of the given size as the client window procedure keeps it after a resize.
+void set_window(int width, int height) {
+    scene.window_cx = static_cast<int16_t>(width);
+    scene.window_cy = static_cast<int16_t>(height);
+    scene.centre_x = static_cast<int16_t>(scene.window_cx / 2);
+    scene.centre_y = static_cast<int16_t>(scene.window_cy / 2);
+    scene.clip_box[clip_left] = 0;
+    scene.clip_box[clip_right] = static_cast<int16_t>(scene.window_cx - 40);
+    scene.clip_box[clip_bottom] = 20;
+    scene.clip_box[clip_top] = scene.window_cy;
+}
+
+// The label font, with the attributes the client window gives it.
+void create_label_font() {
+    FATTRS attrs;
+    attrs.usRecordLength = 56;
+    std::strncpy(attrs.szFacename, "Tms Rmn", sizeof attrs.szFacename - 1);
+    attrs.usCodePage = 850;
+    attrs.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
+    GpiCreateLogFont(scene.hps, nullptr, label_font_id, &attrs);
+}
+
+// Demo slot k as the region and mesh dialogs leave it, then built and projected.
+bool build_demo_model(int k, const render_options& o, std::string& problem) {
+    model& m = demo_models[k];
+    patch& p = m.patches[0];
+    p.u_min = o.u_min;
+    p.u_max = o.u_max;
+    p.v_min = o.v_min;
+    p.v_max = o.v_max;
+    p.generator = demo_generators[k];
+    first_body(m).nu = o.nu;
+    first_body(m).nv = o.nv;
+    first_proj(m).colour = demo_colours[k];
+    construct_model(k);
+    if (m.in_use != 1) {
+        problem = "Model" + std::to_string(k + 1) + " could not be built";
+        return false;
+    }
+    reproject_model(m);
+    return true;
+}
+
+void apply_options(model& m, const render_options& o) {
+    m.active = 1;
+    m.hide_lines = o.view == mesh_view::hidden ? 1 : 0;
+    m.cover_surf = o.view == mesh_view::covered ? 1 : 0;
+    m.wire_box = o.box == box_style::wire ? 1 : 0;
+    m.solid_coord = o.box == box_style::solid ? 1 : 0;
+    m.num_labels = o.labels ? 1 : 0;
+    m.body_axes = o.body_axes ? 1 : 0;
+}
+
+bool starts_with_digit(std::string_view word) {
+    return !word.empty() && std::isdigit(static_cast<unsigned char>(word[0]));
+}
+
+bool is_end_word(std::string_view word) {
+    if (word.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != "end"[i]) return false;
+    return true;
+}
+
+// The record index of a header's number word: its low 16 bits as a signed number.
+int record_index(std::string_view word) {
+    long long value = 0;
+    for (char c : word) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        value = (value * 10 + (c - '0')) & 0xFFFF;
+    }
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+int first_free_ascii_slot() {
+    for (int s = 0; s < ascii_slot_count; ++s)
+        if (ascii_models[s].in_use == 0) return s;
+    return -1;
+}
+
+}  // namespace
+
+bool load_ascii_file(const std::string& path, std::string& problem) {
+    std::string text, reason;
+    if (!read_whole_file(path, text, &reason)) {
+        problem = "cannot read " + path + ": " + reason;
+        return false;
+    }
+    bool taken_before[ascii_slot_count];
+    for (int s = 0; s < ascii_slot_count; ++s) taken_before[s] = ascii_models[s].in_use != 0;
+    text_stream in{text, 0};
+    for (int block = 1;; ++block) {
+        const std::string where = path + ": block " + std::to_string(block) + ": ";
+        std::string_view label, number;
+        if (!next_word(in, label)) {
+            if (block > 1) return true;
+            problem = path + ": the file holds no model";
+            return false;
+        }
+        if (!next_word(in, number) || !starts_with_digit(number)) {
+            problem = where + "the header has no record number";
+            return false;
+        }
+        int slot = record_index(number);
+        if (slot >= 0 && slot < ascii_slot_count && taken_before[slot]) {
+            slot = first_free_ascii_slot();
+            if (slot < 0) {
+                problem = where + "all " + std::to_string(ascii_slot_count) + " model records are in use";
+                return false;
+            }
+        }
+        if (read_ascii_model(in, slot, &reason) != ascii_read_status::ok) {
+            problem = where + reason;
+            return false;
+        }
+        reproject_model(ascii_models[slot]);
+        std::string_view separator;
+        if (!next_word(in, separator) || is_end_word(separator)) return true;
+        if (starts_with_digit(separator)) {
+            problem = where + "a number stands where \"next\" or \"end\" belongs";
+            return false;
+        }
+    }
+}
+
+bool build_scene(const render_options& o, drawing_surface& surface, std::string& problem) {
+    reset_scene_state();
+    scene.hps = &surface;
+    create_label_font();
+    init_models();
+    init_shell_flags();
+    init_pointer_state();
+    set_window(o.width, o.height);
+
+    set_observer(o.view_angle, o.phi, o.theta, o.screen_dist);
+    shell.eye_screen_set = 1;
+    setup_world_axes();
+    for (int n : o.models)
+        if (!build_demo_model(n - 1, o, problem)) return false;
+    for (const std::string& path : o.inputs)
+        if (!load_ascii_file(path, problem)) return false;
+
+    for_each_model_in_use([&](model& m) { apply_options(m, o); });
+    shell.world_axes_on = o.world_axes ? 1 : 0;
+    return true;
+}
+
+void draw_scene(mesh_view view) {
+    clear_picture(scene);
+    for_each_model_in_use([&](model& m) {
+        draw_model(scene, m);
+        if (view == mesh_view::contour) draw_contour_lines(scene, m);
+        if (m.body_axes == 1) draw_body_axes(scene, m);
+    });
+    if (shell.world_axes_on == 1) draw_world_axes(scene);
+}

@@ -1,0 +1,116 @@
+// orbalind-render: draws models as the viewer does, into a PNG or SVG file, without a
+// window. Status 0 on success, 2 for a bad option, input file or output path.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "model/ascii_format.h"
+#include "model/file_io.h"
+#include "model/model.h"
+#include "platform/raster/raster_surface.h"
+#include "platform/svg/svg_surface.h"
+#include "platform/window_system.h"
+#include "tools/orbalind_render/headless_scene.h"
+#include "tools/orbalind_render/null_window_system.h"
+#include "tools/orbalind_render/png_encoding.h"
+#include "tools/orbalind_render/render_options.h"
+
+namespace {
+
+constexpr int status_bad_use = 2;
+
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "orbalind-render: %s\n", problem.c_str());
+    return status_bad_use;
+}
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether a file could be written at `path`, asked before anything is written at all.
+bool writable_path(const std::string& option, const std::string& path, std::string& problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        problem = option + " " + path + ": is a folder";
+        return false;
+    }
+    const std::string folder = folder_of(path);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        problem = option + " " + path + ": the folder " + folder + " does not exist";
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        problem = option + " " + path + ": the folder " + folder + " is not writable";
+        return false;
+    }
+    return true;
+}
+
+bool write_replacing(const std::string& path, const std::string& data, std::string& problem) {
+    std::string reason;
+    if (write_file_replacing(path, data, &reason)) return true;
+    problem = "cannot write " + path + ": " + reason;
+    return false;
+}
+
+// The scene built and drawn on `surface`: the picture's bytes by `finish`, and the
+// model file's text when one is asked for.
+template <typename Surface, typename Finish>
+bool render_on(Surface& surface, const render_options& o, Finish&& finish, std::string& picture, std::string& dat,
+               std::string& problem) {
+    if (!build_scene(o, surface, problem)) return false;
+    if (!o.dat_output.empty()) dat = write_ascii_models();
+    if (o.picture_output.empty()) return true;
+    draw_scene(o.view);
+    return finish(surface, picture, problem);
+}
+
+bool render(const render_options& o, std::string& picture, std::string& dat, std::string& problem) {
+    if (o.format == picture_format::svg) {
+        svg_surface surface(o.width, o.height);
+        return render_on(surface, o, [](svg_surface& s, std::string& bytes, std::string&) {
+            bytes = s.document();
+            return true;
+        }, picture, dat, problem);
+    }
+    raster_surface surface(o.width, o.height);
+    return render_on(surface, o, [](raster_surface& s, std::string& bytes, std::string& why) {
+        std::string reason;
+        if (encode_png(s, bytes, &reason)) return true;
+        why = "cannot encode the picture: " + reason;
+        return false;
+    }, picture, dat, problem);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    render_options options;
+    std::string problem;
+    switch (parse_render_options(argc, argv, options, problem)) {
+    case parse_outcome::help: std::fputs(render_usage, stdout); return 0;
+    case parse_outcome::fault: return refuse(problem);
+    case parse_outcome::run: break;
+    }
+    if (!options.picture_output.empty() && !writable_path("-o", options.picture_output, problem))
+        return refuse(problem);
+    if (!options.dat_output.empty() && !writable_path("--write-dat", options.dat_output, problem))
+        return refuse(problem);
+
+    null_window_system windows;
+    install_window_system(&windows);
+    std::string picture, dat;
+    const bool rendered = render(options, picture, dat, problem);
+    scene.hps = nullptr;
+    if (!rendered) return refuse(problem);
+
+    if (!options.dat_output.empty() && !write_replacing(options.dat_output, dat, problem)) return refuse(problem);
+    if (!options.picture_output.empty() && !write_replacing(options.picture_output, picture, problem))
+        return refuse(problem);
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "tools/orbalind_render/png_encoding.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/raster/raster_surface.h"
+
+namespace {
+
+struct png_target {
+    std::string* bytes = nullptr;
+    char message[256] = {};
+};
+
+[[noreturn]] void on_error(png_structp png, png_const_charp message) {
+    auto* target = static_cast<png_target*>(png_get_error_ptr(png));
+    std::snprintf(target->message, sizeof target->message, "%s", message ? message : "PNG error");
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* target = static_cast<png_target*>(png_get_io_ptr(png));
+    target->bytes->append(reinterpret_cast<const char*>(data), length);
+}
+
+void on_flush(png_structp) {}
+
+// Every object that must outlive an error jump belongs to the caller.
+bool encode(const raster_surface& surface, png_target& target, std::vector<png_byte>& row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(target.message, sizeof target.message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    const int w = surface.width(), h = surface.height();
+    png_set_write_fn(png, &target, on_write, on_flush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Pictures are mostly flat colour: the fast end of zlib is nearly as small here.
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* src = surface.pixels() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = static_cast<png_byte>(src[x] >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(src[x] >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(src[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool encode_png(const raster_surface& surface, std::string& bytes, std::string* error) {
+    bytes.clear();
+    if (surface.width() <= 0 || surface.height() <= 0) {
+        if (error) *error = "the picture is empty";
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<size_t>(surface.width()) * 3);
+    png_target target;
+    target.bytes = &bytes;
+    if (encode(surface, target, row)) return true;
+    if (error) *error = target.message;
+    bytes.clear();
+    return false;
+}
