@@ -177,6 +177,9 @@ bool read_mesh_size(HWND dialog, ULONG id, const char* name, SHORT* out) {
 void store_mesh(SHORT nu, SHORT nv) {
     model& m = demo_models[demo_slot(mesh_index)];
     first_proj(m).colour = mesh_colours[demo_slot(mesh_index)];
+    // A built model keeps the grid its arrays were made for; the new size applies
+    // when the slot is built again.
+    if (m.in_use == 1) return;
     first_body(m).nu = nu;
     first_body(m).nv = nv;
 }

@@ -145,4 +145,16 @@ TEST_F(command_test, mesh_field_takes_at_most_three_characters) {
     EXPECT_EQ(first_proj(demo_models[0]).colour, CLR_GREEN);
 }
 
+TEST_F(command_test, mesh_dialog_on_a_built_model_keeps_the_grid_its_arrays_hold) {
+    build_demo(0, 3, 3);
+    ws.script_dialog(4000).set_text(4001, "50").set_text(4002, "60").press(4018);
+    command(124);
+    EXPECT_EQ(first_body(demo_models[0]).nu, 3);
+    EXPECT_EQ(first_body(demo_models[0]).nv, 3);
+    command(910);
+    command(99);
+    command(70);  // drawing the model reads only what its arrays hold
+    EXPECT_EQ(first_proj(demo_models[0]).n_dots, 16);
+}
+
 }  // namespace
