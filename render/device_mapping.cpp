@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "render/pixel_convert.h"
 
 int16_t zoom_scale_ready = 0;
 
@@ -21,14 +20,6 @@ bool compute_scale(scene_context& s) {
         return false;
     }
     return true;
-}
-
-bool image_to_device(const scene_context& s, const pdot& p, POINTL& out) {
-    // Whole pixels per image unit only.
-    const float whole = std::trunc(s.scale);
-    const float x = whole * p.img_x + static_cast<float>(s.centre_x);
-    const float y = whole * p.img_y + static_cast<float>(s.centre_y);
-    return to_pixel_point(x, y, out);
 }
 
 bool device_to_image(const scene_context& s, POINTL d, pdot& p) {
@@ -51,7 +42,7 @@ void compute_zoom_scale(scene_context& s) {
 
 bool image_to_zoom_device(const scene_context& s, const pdot& p, POINTL& out) {
     if (s.scale == 0) return false;
-    const float whole = std::trunc(s.zoom_scale);
+    const float whole = whole_part(s.zoom_scale);
     const float left = std::min(s.zoom_rect[0], s.zoom_rect[1]) / s.scale;
     const float bottom = std::min(s.zoom_rect[2], s.zoom_rect[3]) / s.scale;
     return to_pixel_point(whole * (p.img_x - left), whole * (p.img_y - bottom), out);

@@ -7,6 +7,7 @@
 
 #include "model/model.h"
 #include "platform/pm_types.h"
+#include "render/pixel_convert.h"
 
 // Set the first time `zoom_scale` is computed; never cleared while the program runs.
 extern int16_t zoom_scale_ready;
@@ -18,7 +19,13 @@ bool compute_scale(scene_context& s);
 
 // Device point of an image point: trunc(scale) * img + centre, truncated toward zero
 // and saturated. False, `out` untouched, when the result is not a number.
-bool image_to_device(const scene_context& s, const pdot& p, POINTL& out);
+inline bool image_to_device(const scene_context& s, const pdot& p, POINTL& out) {
+    // Whole pixels per image unit only.
+    const float whole = whole_part(s.scale);
+    const float x = whole * p.img_x + static_cast<float>(s.centre_x);
+    const float y = whole * p.img_y + static_cast<float>(s.centre_y);
+    return to_pixel_point(x, y, out);
+}
 
 // Image coordinates of a device point, with the exact scale; writes only img_x and img_y.
 // False, p untouched, when scale is 0 (no defined mapping).

@@ -68,12 +68,17 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     if (p.n_dots <= 0 || !grid_consistent(b, p)) return;
+    // Keys, order and the device point of every dot (each is a corner of up to four
+    // cells), 1-based, for this pass.
     const size_t n = size_t(p.n_dots);
     std::unique_ptr<float[]> key(new (std::nothrow) float[n + 1]);
     std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[n + 1]);
-    if (!key || !order) return;
+    std::unique_ptr<POINTL[]> device(new (std::nothrow) POINTL[n + 1]);
+    std::unique_ptr<bool[]> mapped(new (std::nothrow) bool[n + 1]);
+    if (!key || !order || !device || !mapped) return;
     compute_cell_keys(b, p, key.get());
     index_sort(p.n_dots, key.get(), order.get());
+    for (int32_t k = 1; k <= p.n_dots; ++k) mapped[k] = image_to_device(s, p.pdots[k], device[k]);
 
     const int32_t r = b.nv + 1;
     polygon_buffer cell;
@@ -83,9 +88,8 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
         const int32_t i = (k - 1) / r, j = (k - 1) % r;
         if (i >= b.nu || j >= b.nv) continue;
         const int32_t corners[4] = {k, k + r, k + r + 1, k + 1};
-        bool mapped = true;
-        for (int c = 0; c < 4 && mapped; ++c) mapped = image_to_device(s, p.pdots[corners[c]], cell.points[c]);
-        if (!mapped) continue;
+        if (!mapped[corners[0]] || !mapped[corners[1]] || !mapped[corners[2]] || !mapped[corners[3]]) continue;
+        for (int c = 0; c < 4; ++c) cell.points[c] = device[corners[c]];
         cell.count = 4;
         fill_polygon(s, cell);
     }

@@ -10,8 +10,8 @@
 void draw_wire_frame(scene_context& s, const model& m);
 // Every cell as a quadrilateral, farthest first, filled with `fill` and outlined in
 // `outline`: the common body of the hidden-line and the covered view. Clipped to the
-// clip box when box_mode is 1. Buffers are allocated for the pass; when they cannot
-// be had nothing is drawn.
+// clip box when box_mode is 1. Buffers (keys, order, device points) are allocated for
+// the pass; when they cannot be had nothing is drawn.
 void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill);
 // Cells filled black and outlined in CLR_BLUE.
 void draw_hidden_line_view(scene_context& s, const model& m);

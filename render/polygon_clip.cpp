@@ -67,10 +67,13 @@ void collect_records(clip_work& w) {
 // A vertex on a box edge line belongs to the outline only where its edge heads into the box.
 bool edge_enters_box(const clip_work& w, const crossing_record& r) {
     const POINTL from = w.v[r.edge], to = w.v[(r.edge + 1) % w.n];
-    POINTL probe = from;
-    probe.x += to.x - from.x > 0 ? 1 : -1;
-    probe.y += to.y - from.y > 0 ? 1 : -1;
-    return inside_box(w, probe);
+    // One pixel along the edge's direction; at the end of the 32-bit range the probe
+    // stays on the range's end, outside every box.
+    auto step = [](LONG from_c, LONG to_c) {
+        const int64_t moved = int64_t(from_c) + (to_c > from_c ? 1 : -1);
+        return LONG(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+    };
+    return inside_box(w, POINTL{step(from.x, to.x), step(from.y, to.y)});
 }
 
 void walk_records(clip_work& w) {
