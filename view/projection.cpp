@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "shell/shell_flags.h"
 #include "view/observer.h"
@@ -226,39 +228,78 @@ void setup_image_grid(body_proj& p) {
 
 // ---- Index heap sort --------------------------------------------------------------------
 
+namespace {
+
+// The heap sort of a 1-based table of n slots, ordered by key_of(slot). Both layouts
+// below run exactly these steps, so equal keys end in the same order.
+template <typename Slot, typename KeyOf>
+void heap_sort_slots(int64_t n, Slot* a, KeyOf key_of) {
+    int64_t l = n / 2 + 1;
+    int64_t ir = n;
+    for (;;) {
+        Slot t;
+        if (l > 1) {
+            t = a[--l];
+        } else {
+            t = a[ir];
+            a[ir] = a[1];
+            if (--ir == 1) {
+                a[1] = t;
+                return;
+            }
+        }
+        // Sift t down from l: while it is below the larger child, that child moves up.
+        // The child choice is an addition, not a branch (random keys mispredict it),
+        // and the grandchildren are fetched while the children are compared.
+        const float q = key_of(t);
+        int64_t i = l;
+        int64_t j = 2 * l;
+        for (; j < ir; j *= 2) {
+            if (4 * j <= ir) __builtin_prefetch(&a[4 * j]);
+            j += key_of(a[j]) < key_of(a[j + 1]) ? 1 : 0;
+            if (!(q < key_of(a[j]))) break;
+            a[i] = a[j];
+            i = j;
+        }
+        if (j == ir && q < key_of(a[j])) {
+            a[i] = a[j];
+            i = j;
+        }
+        a[i] = t;
+    }
+}
+
+struct keyed_index {
+    float key;
+    int32_t index;
+};
+
+// A child pair (2j, 2j + 1) of the table shares one cache line.
+constexpr std::align_val_t table_alignment{64};
+
+struct aligned_table_deleter {
+    void operator()(keyed_index* p) const { ::operator delete[](p, table_alignment); }
+};
+
+}  // namespace
+
 void index_sort(int32_t n, const float* key, int32_t* order) {
     if (n <= 0) return;
     for (int32_t j = 1; j <= n; ++j) order[j] = j;
     if (n == 1) return;
-    int32_t l = n / 2 + 1;
-    int32_t ir = n;
-    for (;;) {
-        int32_t t;
-        if (l > 1) {
-            t = order[--l];
-        } else {
-            t = order[ir];
-            order[ir] = order[1];
-            if (--ir == 1) {
-                order[1] = t;
-                return;
-            }
-        }
-        const float q = key[t];
-        int32_t i = l;
-        int32_t j = 2 * l;
-        while (j <= ir) {
-            if (j < ir && key[order[j]] < key[order[j + 1]]) ++j;
-            if (q < key[order[j]]) {
-                order[i] = order[j];
-                i = j;
-                j = 2 * j;
-            } else {
-                j = ir + 1;
-            }
-        }
-        order[i] = t;
+    // Sorting the keys along with their indexes saves a dependent load per comparison;
+    // without room for that copy the table of indexes is sorted in place.
+    const size_t bytes = (static_cast<size_t>(n) + 1) * sizeof(keyed_index);
+    std::unique_ptr<keyed_index, aligned_table_deleter> table(
+        static_cast<keyed_index*>(::operator new[](bytes, table_alignment, std::nothrow)));
+    if (!table) {
+        heap_sort_slots(n, order, [key](int32_t t) { return key[t]; });
+        return;
     }
+    keyed_index* slots = table.get();
+    for (int32_t j = 1; j <= n; ++j) slots[j] = {key[j], j};
+    heap_sort_slots(n, slots, [](const keyed_index& t) { return t.key; });
+    for (int32_t j = 1; j <= n; ++j) order[j] = slots[j].index;
 }
 
 // ---- Reprojection ---------------------------------------------------------------------
