@@ -10,6 +10,7 @@ orbalind_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool openbox x11-utils imagemagick
+  librsvg2-bin libxml2-utils
 )
 
 orbalind_install_missing() {

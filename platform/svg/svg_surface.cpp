@@ -174,8 +174,9 @@ void svg_surface::open_element(const char* tag, bool invert) {
     body_ += '<';
     body_ += tag;
     // White under "difference" turns every colour into its complement, as the invert
-    // mix does; a figure drawn twice so comes back to the picture under it.
-    if (invert) body_ += " style=\"mix-blend-mode:difference\"";
+    // mix does; a figure drawn twice so comes back to the picture under it. Without
+    // anti-aliasing, since a pixel partly covered twice would not come back.
+    if (invert) body_ += " style=\"mix-blend-mode:difference;shape-rendering:crispEdges\"";
 }
 
 // ---- Lines ------------------------------------------------------------------
