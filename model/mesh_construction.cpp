@@ -49,7 +49,10 @@ void alloc_surf_lines(mesh_array<surf_line>& out, int32_t nlow, int32_t nhigh) {
     allocate_or_exit(out, nlow, nhigh, "alloc_surf_lines");
 }
 
-void alloc_body_dots(body& b) { alloc_dots(b.dots, 1, (b.nu + 1) * (b.nv + 1)); }
+void alloc_body_dots(body& b) {
+    assert(buildable(b.nu, b.nv) && "grid counts must fit 32 bits");
+    alloc_dots(b.dots, 1, (b.nu + 1) * (b.nv + 1));
+}
 
 void alloc_proj_arrays(body_proj& p) {
     alloc_pdots(p.pdots, 1, p.n_dots);
@@ -105,7 +108,7 @@ void evaluate_patch(model& m, int p) {
 void link_dots(model& m, int p) {
     body& b = *m.bodies[p];
     const int32_t nu = b.nu, nv = b.nv;
-    if (nu < 0 || nv < 0 || (nu + 1) * (nv + 1) > b.dots.size()) return;
+    if (nu < 0 || nv < 0 || int64_t{nu + 1} * (nv + 1) > b.dots.size()) return;
     dot* dots = b.dots.begin();  // dot number n is dots[n - 1]
     for (int32_t i = 0; i <= nu; ++i) {
         for (int32_t j = 0; j <= nv; ++j) {
