@@ -55,8 +55,11 @@ void direction_angles(float x, float y, float z, eye_angles& out) {
         out.theta = half_pi_f;
     }
     if (xd > near_axis) {
-        // The positive x axis itself gives 2 pi, not 0.
-        out.phi = static_cast<float>(yd > 0.0 ? std::atan(yd / xd) : two_pi + std::atan(yd / xd));
+        // The positive x axis itself gives 2 pi, not 0; so does a y too small beside x
+        // for its angle to be a float above 0.
+        const double azimuth = std::atan(yd / xd);
+        const bool above_zero = yd > 0.0 && static_cast<float>(azimuth) > 0.0f;
+        out.phi = static_cast<float>(above_zero ? azimuth : two_pi + azimuth);
     } else if (xd < -near_axis) {
         out.phi = static_cast<float>(pi + std::atan(yd / xd));
     } else {
