@@ -148,7 +148,15 @@ int16_t segment_crossing(POINTL a1, POINTL a2, POINTL b1, POINTL b2, POINTL& q) 
     return to_pixel_point(x, y, q) ? 1 : 0;
 }
 
+bool clip_box_is_empty(const scene_context& s) {
+    return s.clip_box[clip_left] > s.clip_box[clip_right] || s.clip_box[clip_bottom] > s.clip_box[clip_top];
+}
+
 int16_t rect_clip_line(const scene_context& s, POINTL& p1, POINTL& p2, int16_t& visible) {
+    if (clip_box_is_empty(s)) {
+        visible = 0;
+        return 0;
+    }
     const bool in1 = point_in_clip_box(s, p1) == 1;
     const bool in2 = point_in_clip_box(s, p2) == 1;
     if (in1 && in2) {

@@ -16,6 +16,10 @@ int16_t segment_crossing(POINTL a1, POINTL a2, POINTL b1, POINTL b2, POINTL& q);
 // single-precision crossing test and the truncation may put it a pixel off.
 POINTL snap_into_clip_box(const scene_context& s, POINTL p);
 
+// True when clip_box holds no pixel (left > right or bottom > top, as the default box
+// of a window narrower than 40 or lower than 20 pixels is): nothing is visible in it.
+bool clip_box_is_empty(const scene_context& s);
+
 // Clips p1-p2 (device pixels) to clip_box in place. `visible` becomes 1 when something
 // is to be drawn (both ends then lie on or inside the box), else 0. Returns 1 when an
 // end was replaced. With both ends outside the drawn direction may be reversed.

@@ -191,7 +191,7 @@ int16_t on_edge_line(POINTL c1, POINTL c2, POINTL p) {
 
 int16_t clip_polygon(const scene_context& s, polygon_buffer& polygon, int16_t& visible) {
     const ULONG n = std::min<ULONG>(polygon.count, polygon_capacity);
-    if (n == 0) {
+    if (n == 0 || clip_box_is_empty(s)) {
         visible = 0;
         return 0;
     }
