@@ -33,8 +33,14 @@ public:
 
     void set_current_position(POINTL p) override;
     POINTL current_position() const override { return position_; }
+    // Both ends lit; LINETYPE_ALTERNATE lights every other pixel, starting with the first.
     void line(POINTL to) override;
+    // Both corners included. A dotted outline alternates once round the border from its
+    // lower-left corner; with DRO_OUTLINEFILL the gaps get the area fill.
     void box(LONG control, POINTL corner) override;
+    // All polygons of one call make one area (even-odd rule). POLYGON_EXCL fills the
+    // pixels whose centres are inside, POLYGON_INCL adds those its border passes through.
+    // Under FM_INVERT every pixel of fill and border is inverted exactly once.
     void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
 
     void set_color(LONG colour) override;
@@ -62,11 +68,17 @@ public:
     void set_char_angle(GRADIENTL angle) override;
     // Direction of the characters' upright strokes: (0, 1) upright, (1, 2) slanted right.
     void set_char_shear(POINTL shear) override;
+    // The current colour and mix; with BM_OVERPAINT the text box is first painted in the
+    // back colour. The current position moves to the concatenation point.
     void char_string_at(POINTL at, LONG count, const char* text) override;
+    // Box from the font's ascender to its descender over the advance width, rounded.
     void query_text_box(LONG count, const char* text, POINTL out[5]) const override;
 
     void erase() override;
     void fill_rect(const RECTL& rect, LONG colour) override;
+    // Centres the hull of the text box (DT_CENTER, DT_VCENTER; else against the left and
+    // top edges) and clips the text to `rect`. DT_TEXTATTRS draws in the current colour,
+    // mix and back mix, otherwise in `foreground` overpainting; `background` is unused.
     void draw_text(LONG count, const char* text, const RECTL& rect, LONG foreground, LONG background,
                    ULONG flags) override;
 

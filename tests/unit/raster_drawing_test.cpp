@@ -1,5 +1,7 @@
 // Lines, boxes, polygons, patterns, mixes and clipping of the raster surface, checked
 // on the pixels of tiny pictures.
+// Sections: picture helpers; orientation and size; lines and their clipping; boxes;
+// polygons; the invert mix; patterns and colours; window fills and far figures.
 #include <gtest/gtest.h>
 
 #include <cmath>
