@@ -13,6 +13,7 @@
 #include "render/mesh_views.h"
 #include "render/scene_drawing.h"
 #include "shell/shell_flags.h"
+#include "shell/title_screen.h"
 #include "view/observer.h"
 #include "view/projection.h"
 
@@ -153,6 +154,11 @@ bool build_scene(const render_options& o, drawing_surface& surface, std::string&
     init_shell_flags();
     init_pointer_state();
     set_window(o.width, o.height);
+    // The presentation space as the viewer's first paint leaves it: the title animation
+    // chooses the character set, mode and box that the axis letters are drawn with.
+    // Whatever it draws is cleared with the picture.
+    title_animation();
+    shell.title_shown = 1;
 
     set_observer(o.view_angle, o.phi, o.theta, o.screen_dist);
     shell.eye_screen_set = 1;
