@@ -88,6 +88,8 @@ public:
     // The widget of a running dialog.
     qt_template_dialog* dialog_widget(HWND dialog) const;
     qt_help_viewer* help_viewer(HWND help) const;
+    // True while a message is queued or part of the client is invalid: get_msg would not wait.
+    bool has_pending() const { return !queue_.empty() || queue_.has_invalid(); }
     // The window that holds the capture; NULLHANDLE when none does.
     HWND capture() const { return capture_; }
 

@@ -1,0 +1,205 @@
+// The client window on Qt: input becomes the client's messages with y upwards, the
+// presentation space follows the window's size and is shown as it is, and the loop
+// delivers queued messages before paints and ends with the quit message.
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <limits>
+
+#include "platform/qt/qt_client_widget.h"
+#include "platform/qt/qt_frame_window.h"
+#include "platform/raster/raster_surface.h"
+#include "qt_fixture.h"
+
+namespace {
+
+class client_window_test : public qt_window_test {
+protected:
+    qt_client_widget& widget() { return *ws->client_widget(); }
+    LONG height() { return widget().device_height(); }
+
+    void mouse(QEvent::Type type, Qt::MouseButton button, QPointF at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                          ? Qt::MouseButtons(Qt::NoButton)
+                                          : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, widget().mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+    void key(QEvent::Type type, int k, bool repeat = false) {
+        QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+    // Resizes the frame (left maximised) so that the client gets a new size.
+    void resize_frame(int cx, int cy) {
+        ws->frame_widget()->showNormal();
+        ws->frame_widget()->resize(cx, cy);
+        drain();
+    }
+};
+
+TEST_F(client_window_test, mouse_events_become_button_and_move_messages_with_y_upwards) {
+    ASSERT_GT(height(), 20);
+    struct case_def {
+        QEvent::Type type;
+        Qt::MouseButton button;
+        QPointF at;  // widget pixels, y downwards
+        ULONG msg;
+        LONG x, y;   // client pixels, y upwards
+    };
+    const LONG top = height() - 1;
+    const case_def cases[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton, {10, 0}, WM_BUTTON1DOWN, 10, top},
+        {QEvent::MouseButtonRelease, Qt::LeftButton, {10.7, 0.7}, WM_BUTTON1UP, 10, top},
+        {QEvent::MouseButtonPress, Qt::RightButton, {0, static_cast<qreal>(top)}, WM_BUTTON2DOWN, 0, 0},
+        {QEvent::MouseButtonRelease, Qt::RightButton, {3, 5}, WM_BUTTON2UP, 3, top - 5},
+        {QEvent::MouseButtonPress, Qt::MiddleButton, {4, 6}, WM_BUTTON3DOWN, 4, top - 6},
+        {QEvent::MouseButtonRelease, Qt::MiddleButton, {4, 6}, WM_BUTTON3UP, 4, top - 6},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, {7, 8}, WM_BUTTON1DBLCLK, 7, top - 8},
+        {QEvent::MouseButtonDblClick, Qt::RightButton, {7, 8}, WM_BUTTON2DBLCLK, 7, top - 8},
+        {QEvent::MouseMove, Qt::NoButton, {20, 30}, WM_MOUSEMOVE, 20, top - 30},
+        // Dragged out of the window while captured: negative, and beyond 16 bits saturated.
+        {QEvent::MouseMove, Qt::NoButton, {-5, static_cast<qreal>(top + 3)}, WM_MOUSEMOVE, -5, -3},
+        {QEvent::MouseMove, Qt::NoButton, {100000, -100000}, WM_MOUSEMOVE, 32767, 32767},
+    };
+    for (const case_def& c : cases) {
+        SCOPED_TRACE("message " + std::to_string(c.msg));
+        forget();
+        mouse(c.type, c.button, c.at);
+        drain();
+        std::vector<QMSG> got;
+        for (const QMSG& m : received())
+            if (m.msg != WM_PAINT) got.push_back(m);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].msg, c.msg);
+        EXPECT_EQ(got[0].hwnd, client);
+        EXPECT_EQ(SHORT1FROMMP(got[0].mp1), c.x);
+        EXPECT_EQ(SHORT2FROMMP(got[0].mp1), c.y);
+    }
+}
+
+TEST_F(client_window_test, esc_press_and_release_become_virtual_key_messages) {
+    forget();
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    key(QEvent::KeyRelease, Qt::Key_Escape, true);  // auto-repeat: not a real release
+    key(QEvent::KeyPress, Qt::Key_Escape, true);
+    key(QEvent::KeyRelease, Qt::Key_Escape);
+    key(QEvent::KeyPress, Qt::Key_A);
+    key(QEvent::KeyRelease, Qt::Key_A);
+    drain();
+    const auto chars = received(WM_CHAR);
+    ASSERT_EQ(chars.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const USHORT flags = USHORT1FROMMP(chars[k].mp1);
+        EXPECT_TRUE(flags & KC_VIRTUALKEY);
+        EXPECT_EQ((flags & KC_KEYUP) != 0, k == 1);
+        EXPECT_EQ(USHORT2FROMMP(chars[k].mp2), VK_ESC);
+    }
+}
+
+TEST_F(client_window_test, the_presentation_space_follows_the_window_size_and_is_repainted_whole) {
+    raster_surface* surface = ws->client_surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->width(), widget().device_width());
+    EXPECT_EQ(surface->height(), widget().device_height());
+
+    forget();
+    resize_frame(321, 234);
+    const auto sizes = received(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    const LONG cx = widget().device_width();
+    const LONG cy = widget().device_height();
+    EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), cx);
+    EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), cy);
+    EXPECT_EQ(ws->client_surface(), surface);  // the same space, kept for the window's life
+    EXPECT_EQ(surface->width(), cx);
+    EXPECT_EQ(surface->height(), cy);
+    // The size comes first, then one paint of the whole client.
+    const auto paints = received(WM_PAINT);
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_EQ(received().back().msg, WM_PAINT);
+    EXPECT_EQ(last_paint_area(), (RECTL{0, 0, cx, cy}));
+}
+
+TEST_F(client_window_test, what_is_drawn_shows_in_the_window_with_row_zero_at_the_bottom) {
+    HPS ps = ws->client_surface();
+    // A red box over the bottom-left 4 x 3 pixels, drawn outside any paint.
+    POINTL corner{0, 0};
+    GpiSetCurrentPosition(ps, &corner);
+    POINTL far{3, 2};
+    GpiSetColor(ps, CLR_RED);
+    GpiBox(ps, DRO_FILL, &far, 0, 0);
+    drain();
+    const QImage shown = widget().grab().toImage();
+    const int bottom = shown.height() - 1;
+    EXPECT_EQ(shown.pixelColor(0, bottom), QColor(Qt::red).toRgb()) << "bottom-left pixel";
+    EXPECT_EQ(shown.pixelColor(3, bottom - 2).red(), 255);
+    EXPECT_EQ(shown.pixelColor(4, bottom).red(), 0) << "right of the box";
+    EXPECT_EQ(shown.pixelColor(0, bottom - 3).red(), 0) << "above the box";
+    EXPECT_EQ(shown.pixelColor(0, 0).red(), 0) << "top-left pixel";
+}
+
+TEST_F(client_window_test, loop_delivers_posted_messages_before_paints_and_ends_on_quit) {
+    drain();
+    forget();
+    const RECTL area{10, 20, 30, 40};
+    WinInvalidateRect(client, &area, 0);
+    WinPostMsg(client, WM_COMMAND, MPFROMSHORT(70), 0);
+    QMSG msg;
+    ASSERT_TRUE(WinGetMsg(0, &msg, NULLHANDLE, 0, 0));
+    EXPECT_EQ(msg.msg, WM_COMMAND);
+    WinDispatchMsg(0, &msg);
+    ASSERT_TRUE(WinGetMsg(0, &msg, NULLHANDLE, 0, 0));
+    EXPECT_EQ(msg.msg, WM_PAINT);
+    WinDispatchMsg(0, &msg);
+    EXPECT_EQ(last_paint_area(), area);
+    EXPECT_FALSE(ws->has_pending()) << "the paint validated the area";
+
+    // Closing the frame reaches the client; its default ends the loop.
+    ws->frame_widget()->close();
+    ASSERT_TRUE(WinGetMsg(0, &msg, NULLHANDLE, 0, 0));
+    EXPECT_EQ(msg.msg, WM_CLOSE);
+    WinDispatchMsg(0, &msg);
+    EXPECT_FALSE(WinGetMsg(0, &msg, NULLHANDLE, 0, 0));
+    EXPECT_EQ(msg.msg, WM_QUIT);
+    EXPECT_TRUE(ws->frame_widget()->isVisible()) << "only the program closes its frame";
+}
+
+TEST_F(client_window_test, client_and_desktop_points_map_both_ways_with_y_upwards) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const LONG screen_cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    POINTL points[] = {{0, 0}, {5, 7}, {widget().device_width() - 1, height() - 1}};
+    POINTL mapped[3];
+    std::copy(std::begin(points), std::end(points), mapped);
+    ASSERT_TRUE(WinMapWindowPoints(client, HWND_DESKTOP, mapped, 3));
+    // The client's bottom row lies this far above the screen's bottom row.
+    const QPoint bottom_left = widget().mapToGlobal(QPoint(0, widget().height() - 1));
+    EXPECT_EQ(mapped[0].x, bottom_left.x());
+    EXPECT_EQ(mapped[0].y, screen_cy - 1 - bottom_left.y());
+    EXPECT_EQ(mapped[1].x - mapped[0].x, 5);
+    EXPECT_EQ(mapped[1].y - mapped[0].y, 7);
+    ASSERT_TRUE(WinMapWindowPoints(HWND_DESKTOP, client, mapped, 3));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(mapped[k], points[k]) << k;
+}
+
+TEST_F(client_window_test, system_values_give_the_available_screen_and_pointers_are_distinct) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN), available.width());
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN), available.height());
+    const HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, 0);
+    const HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, 0);
+    const HPOINTER move = WinQuerySysPointer(HWND_DESKTOP, SPTR_MOVE, 0);
+    struct case_def {
+        HPOINTER pointer;
+        Qt::CursorShape shape;
+    };
+    for (const case_def& c : {case_def{wait, Qt::WaitCursor}, case_def{move, Qt::SizeAllCursor},
+                              case_def{arrow, Qt::ArrowCursor}}) {
+        ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, c.pointer));
+        EXPECT_EQ(widget().cursor().shape(), c.shape);
+    }
+}
+
+}  // namespace

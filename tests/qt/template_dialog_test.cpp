@@ -1,0 +1,240 @@
+// Modal dialogs built from the templates: their controls, the item services, and how
+// buttons, radio buttons, Enter, Esc and the close box reach the dialog procedure.
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+#include "platform/qt/qt_template_dialog.h"
+#include "qt_fixture.h"
+#include "resources/resources.h"
+
+namespace {
+
+// What the procedure of the dialog under test saw, and what it does at WM_INITDLG.
+struct dialog_run {
+    std::vector<QMSG> messages;
+    std::function<void(HWND)> on_init;  // runs inside WM_INITDLG
+    std::function<void(HWND)> on_shown; // runs once the modal loop is running
+};
+dialog_run* current_run = nullptr;
+
+// Dismisses with the id of every command; records everything.
+MRESULT test_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    current_run->messages.push_back({dialog, msg, mp1, mp2, 0, {}});
+    if (msg == WM_INITDLG) {
+        if (current_run->on_init) current_run->on_init(dialog);
+        if (current_run->on_shown) QTimer::singleShot(0, [dialog] { current_run->on_shown(dialog); });
+        return 0;
+    }
+    if (msg == WM_COMMAND) {
+        WinDismissDlg(dialog, USHORT1FROMMP(mp1));
+        return 0;
+    }
+    return 0;
+}
+
+class template_dialog_test : public qt_window_test {
+protected:
+    ULONG run(ULONG id, dialog_run& r, const void* param = nullptr) {
+        current_run = &r;
+        // A dialog that the test forgets to close would hang it: close it after a while.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "dialog still open";
+            for (const QMSG& m : current_run->messages) WinDismissDlg(m.hwnd, DID_ERROR);
+        });
+        guard.start(5000);
+        const ULONG result = WinDlgBox(HWND_DESKTOP, client, test_dialog_proc, 0, id, param);
+        current_run = nullptr;
+        return result;
+    }
+    qt_template_dialog& dialog(HWND h) { return *ws->dialog_widget(h); }
+    std::vector<QMSG> messages_of(const dialog_run& r, ULONG msg) {
+        std::vector<QMSG> out;
+        for (const QMSG& m : r.messages)
+            if (m.msg == msg) out.push_back(m);
+        return out;
+    }
+};
+
+TEST_F(template_dialog_test, region_dialog_has_its_controls_and_entry_fields_keep_their_limits) {
+    const DLGPARAM param{4, 3};
+    dialog_run r;
+    r.on_init = [&](HWND h) {
+        qt_template_dialog& d = dialog(h);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Model Parameter Region Definition"));
+        for (USHORT id : {5020, 5040, 5060, 5080}) EXPECT_NE(d.entry(id), nullptr) << id;
+        const std::pair<USHORT, const char*> buttons[] = {{5090, "&OK"}, {5100, "&CANCEL"}, {5110, "&HELP"}};
+        for (const auto& [id, text] : buttons) {
+            auto* b = qobject_cast<QPushButton*>(d.control(id));
+            ASSERT_NE(b, nullptr) << id;
+            EXPECT_EQ(b->text(), QString::fromLatin1(text));
+            EXPECT_FALSE(b->isDefault() || b->autoDefault()) << id;
+        }
+        QStringList labels;
+        for (QLabel* l : d.findChildren<QLabel*>()) labels << l->text();
+        for (const char* text : {"u-min = ", "u-max = ", "v-min = ", "v-max = "})
+            EXPECT_TRUE(labels.contains(QString::fromLatin1(text))) << text;
+
+        // An entry field holds 32 characters until its procedure sets another limit.
+        const std::string long_text(40, '7');
+        WinSetDlgItemText(h, 5020, long_text.c_str());
+        char out[64];
+        EXPECT_EQ(WinQueryDlgItemText(h, 5020, sizeof out, out), 32u);
+        EXPECT_TRUE(WinSendDlgItemMsg(h, 5040, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0));
+        WinSetDlgItemText(h, 5040, "-3.142");
+        EXPECT_EQ(WinQueryDlgItemText(h, 5040, sizeof out, out), 3u);
+        EXPECT_STREQ(out, "-3.");
+        // The caller's buffer bounds the copy, terminator included.
+        EXPECT_EQ(WinQueryDlgItemText(h, 5040, 3, out), 2u);
+        EXPECT_STREQ(out, "-3");
+    };
+    r.on_shown = [&](HWND h) {
+        // What the user types is held to the limit too.
+        QLineEdit* field = dialog(h).entry(5040);
+        field->clear();
+        for (char c : std::string("12345")) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QLatin1Char(c)));
+            QCoreApplication::sendEvent(field, &key);
+        }
+        EXPECT_EQ(field->text(), QStringLiteral("123"));
+        qobject_cast<QPushButton*>(dialog(h).control(5090))->click();
+    };
+    EXPECT_EQ(run(DLG_REGION, r, &param), 5090u);
+
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.front().msg, WM_INITDLG);
+    EXPECT_EQ(PVOIDFROMMP(r.messages.front().mp2), &param);
+    const auto commands = messages_of(r, WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(USHORT1FROMMP(commands[0].mp1), 5090);
+    EXPECT_EQ(USHORT1FROMMP(commands[0].mp2), CMDSRC_PUSHBUTTON);
+}
+
+TEST_F(template_dialog_test, short_items_read_and_write_decimal_numbers_in_range) {
+    struct case_def {
+        const char* text;
+        bool is_signed;
+        bool ok;
+        SHORT value;
+    };
+    const case_def cases[] = {
+        {"20", true, true, 20},       {" -7 ", true, true, -7},     {"+12", true, true, 12},
+        {"32767", true, true, 32767}, {"32768", true, false, 0},    {"-1", false, false, 0},
+        {"65535", false, true, -1},   {"12a", true, false, 0},      {"", true, false, 0},
+    };
+    dialog_run r;
+    r.on_init = [&](HWND h) {
+        for (const case_def& c : cases) {
+            SCOPED_TRACE(c.text);
+            WinSetDlgItemText(h, 4001, c.text);
+            SHORT value = 0;
+            EXPECT_EQ(WinQueryDlgItemShort(h, 4001, &value, c.is_signed) != 0, c.ok);
+            if (c.ok) {
+                EXPECT_EQ(value, c.value);
+            }
+        }
+        char out[16];
+        WinSetDlgItemShort(h, 4002, static_cast<USHORT>(-20), 1);
+        WinQueryDlgItemText(h, 4002, sizeof out, out);
+        EXPECT_STREQ(out, "-20");
+        WinDismissDlg(h, DID_OK);
+    };
+    EXPECT_EQ(run(DLG_MESH, r), DID_OK);
+}
+
+TEST_F(template_dialog_test, radio_buttons_notify_and_exclude_each_other_within_their_group_only) {
+    dialog_run r;
+    r.on_shown = [&](HWND h) {
+        auto radio = [&](USHORT id) { return qobject_cast<QRadioButton*>(dialog(h).control(id)); };
+        for (USHORT id : {4006, 4007, 4009, 4010, 4012, 4013, 4015, 4016}) ASSERT_NE(radio(id), nullptr) << id;
+        for (QRadioButton* b : dialog(h).findChildren<QRadioButton*>()) EXPECT_FALSE(b->isChecked());
+        radio(4006)->click();
+        radio(4009)->click();
+        radio(4007)->click();
+        EXPECT_FALSE(radio(4006)->isChecked());
+        EXPECT_TRUE(radio(4007)->isChecked());
+        EXPECT_TRUE(radio(4009)->isChecked());
+        WinDismissDlg(h, DID_CANCEL);
+    };
+    run(DLG_MESH, r);
+    const auto controls = messages_of(r, WM_CONTROL);
+    ASSERT_EQ(controls.size(), 3u);
+    const USHORT expected[] = {4006, 4009, 4007};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(USHORT1FROMMP(controls[k].mp1), expected[k]);
+        EXPECT_EQ(USHORT2FROMMP(controls[k].mp1), BN_CLICKED);
+    }
+}
+
+TEST_F(template_dialog_test, enter_esc_and_the_close_box_reach_the_procedure_as_commands) {
+    struct case_def {
+        const char* name;
+        std::function<void(qt_template_dialog&)> act;
+        USHORT command;
+    };
+    auto key = [](Qt::Key k) {
+        return [k](qt_template_dialog& d) {
+            // To the focused entry field, as typing would: it passes the key on to the dialog.
+            QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+            QCoreApplication::sendEvent(d.entry(2002), &event);
+        };
+    };
+    const case_def cases[] = {
+        {"enter", key(Qt::Key_Return), DID_OK},
+        {"esc", key(Qt::Key_Escape), DID_CANCEL},
+        {"close box", [](qt_template_dialog& d) { d.close(); }, DID_CANCEL},
+    };
+    for (const case_def& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog_run r;
+        r.on_shown = [&](HWND h) { c.act(dialog(h)); };
+        EXPECT_EQ(run(DLG_EYE_SCREEN, r), c.command);
+        const auto commands = messages_of(r, WM_COMMAND);
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(USHORT1FROMMP(commands[0].mp1), c.command);
+    }
+}
+
+TEST_F(template_dialog_test, default_dialog_procedure_closes_on_a_command) {
+    // The about box leaves everything to the default procedure.
+    current_run = nullptr;
+    QTimer::singleShot(0, [] {
+        auto* ok = qobject_cast<QPushButton*>(QApplication::activeModalWidget()->findChild<QPushButton*>());
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, WinDefDlgProc, 0, DLG_ABOUT, nullptr), 5501u);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, WinDefDlgProc, 0, DLG_PRODUCT_INFO, nullptr), DID_ERROR);
+}
+
+// Controls that do not fit their dialog or cover each other cannot be used.
+TEST_F(template_dialog_test, every_template_places_its_controls_inside_the_dialog_without_overlap) {
+    for (const dialog_template& t : dialog_templates()) {
+        SCOPED_TRACE(t.title);
+        qt_template_dialog d(t, [](ULONG, MPARAM, MPARAM) {}, nullptr);
+        const QRect inside(QPoint(0, 0), d.size());
+        std::vector<QWidget*> controls;
+        for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(inside.contains(w->geometry())) << w->metaObject()->className();
+            if (!qobject_cast<QGroupBox*>(w)) controls.push_back(w);
+        }
+        EXPECT_EQ(controls.size(), static_cast<size_t>(std::count_if(t.controls.begin(), t.controls.end(), [](auto& c) {
+                      return c.kind != control_kind::group_box;
+                  })));
+        for (size_t a = 0; a < controls.size(); ++a)
+            for (size_t b = a + 1; b < controls.size(); ++b)
+                EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                    << controls[a]->metaObject()->className() << " and " << controls[b]->metaObject()->className();
+    }
+}
+
+}  // namespace
