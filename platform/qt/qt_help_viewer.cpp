@@ -1,6 +1,7 @@
 #include "platform/qt/qt_help_viewer.h"
 
 #include <QDir>
+#include <QWidget>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
@@ -43,7 +44,8 @@ QTextBrowser& qt_help_viewer::browser() {
         browser_->setOpenLinks(true);
         browser_->setSearchPaths({QString::fromStdString(directory_)});
         browser_->resize(640, 480);
-        // Keep the help above the frame it belongs to.
+        // Keep the help above the frame it belongs to, in its middle.
+        if (frame_) browser_->move(frame_->geometry().center() - browser_->rect().center());
         if (frame_ && frame_->windowHandle()) {
             browser_->winId();
             if (browser_->windowHandle()) browser_->windowHandle()->setTransientParent(frame_->windowHandle());

@@ -75,7 +75,11 @@ openbox >"$out/openbox.log" 2>&1 &
 wm_pid=$!
 sleep 1
 
-XDG_RUNTIME_DIR="$runtime_dir" "$program" >"$out/orbalind.log" 2>&1 &
+# On a real display (whatever the other tests use). Under the sanitizers, the X keyboard
+# library reads a counted string that is not terminated, which strict string checks
+# take for an overflow; that read is not the program's.
+QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime_dir" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" "$program" >"$out/orbalind.log" 2>&1 &
 app_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name "$title" | head -n 1)
