@@ -47,8 +47,10 @@ bool encode(const raster_surface& surface, png_target& target, std::vector<png_b
     png_set_write_fn(png, &target, on_write, on_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Pictures are mostly flat colour: the fast end of zlib is nearly as small here.
-    png_set_compression_level(png, 3);
+    // Pictures are mostly flat colour on black: without row filters and at zlib's fastest
+    // level the file is hardly larger, and encoding takes a fraction of the time.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
         const uint32_t* src = surface.pixels() + static_cast<size_t>(y) * w;
