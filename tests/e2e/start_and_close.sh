@@ -40,7 +40,10 @@ start_x_server() {
         xvfb_pid=$!
         local k
         for k in $(seq 50); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            # Ours only when the lock holds our server's id: another test may have taken
+            # the same number a moment earlier.
+            if [ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' \n')" = "$xvfb_pid" ] &&
+                xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
             fi

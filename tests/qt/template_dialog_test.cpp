@@ -47,7 +47,7 @@ protected:
         // A dialog that the test forgets to close would hang it: close it after a while.
         QTimer guard;
         guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [this] {
+        QObject::connect(&guard, &QTimer::timeout, [] {
             ADD_FAILURE() << "dialog still open";
             for (const QMSG& m : current_run->messages) WinDismissDlg(m.hwnd, DID_ERROR);
         });
