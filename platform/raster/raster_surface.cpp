@@ -204,6 +204,8 @@ void raster_surface::fill_area_span(int64_t y, int64_t x0, int64_t x1) {
 }
 
 void raster_surface::fill_area_rect(const pixel_rect& r) {
+    // The inside of a box one pixel wide has its left edge beyond its right one.
+    if (r.empty()) return;
     for (int64_t y = r.y0; y < r.y1; ++y) fill_area_span(y, r.x0, r.x1);
 }
 
