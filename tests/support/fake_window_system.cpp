@@ -230,6 +230,12 @@ void fake_window_system::clear_histories() {
     message_boxes_.clear();
 }
 
+void fake_window_system::forget_dialog_records() {
+    assert(open_dialogs_.empty() && "dialog records are forgotten only while no dialog is open");
+    dialogs_.clear();
+    file_dialogs_.clear();
+}
+
 // ---- Windows and the queue -----------------------------------------------
 
 bool fake_window_system::register_class(const char* name, PFNWP proc, ULONG style) {

@@ -293,6 +293,9 @@ public:
     // Forgets the histories of pointers, captures, beeps, sleeps, invalidations,
     // menu and help messages and message boxes; state (capture, menu, region) stays.
     void clear_histories();
+    // Forgets the records of the dialogs and file dialogs shown so far, for runs too long
+    // to keep them all; none may be open.
+    void forget_dialog_records();
 
     // -- window_system --
     bool register_class(const char* name, PFNWP proc, ULONG style) override;
