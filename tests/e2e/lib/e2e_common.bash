@@ -31,7 +31,10 @@ start_x_server() {
         Xvfb ":$n" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for k in $(seq 50); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            # Ours only when the lock holds our server's id: another test may have taken
+            # the same number a moment earlier.
+            if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
+                xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
             fi
@@ -52,7 +55,10 @@ start_window_manager() {
 
 # Starts the program and waits for its window: sets app_pid and window.
 start_program() {
-    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime_dir" "$program" >"$out/orbalind.log" 2>&1 &
+    # Under the sanitizers, the X keyboard library reads a counted string that is not
+    # terminated, which strict string checks take for an overflow; that read is not ours.
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime_dir" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" "$program" >"$out/orbalind.log" 2>&1 &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
     [ -n "$window" ] || fail "no window titled \"$title\""
