@@ -133,20 +133,21 @@ int record_index(std::string_view word) {
     return static_cast<int16_t>(static_cast<uint16_t>(value));
 }
 
-enum class block_outcome { more, finished, failed };
+enum class block_outcome { more, finished, failed, empty };
 
-block_outcome read_block(text_stream& in, bool first_block, std::string* reason) {
+block_outcome read_block(text_stream& in, bool first_block, std::string* reason,
+                         const std::function<int(int)>& choose_slot) {
     std::string_view label, number;
     if (!next_word(in, label)) {
         if (!first_block) return block_outcome::finished;
         fail(reason, "the file holds no model");
-        return block_outcome::failed;
+        return block_outcome::empty;
     }
     if (!next_word(in, number) || !starts_with_digit(number)) {
         fail(reason, "a block header has no record number");
         return block_outcome::failed;
     }
-    const int slot = record_index(number);
+    const int slot = choose_slot ? choose_slot(record_index(number)) : record_index(number);
     if (read_ascii_model(in, slot, reason) != ascii_read_status::ok) return block_outcome::failed;
     reproject_model(ascii_models[slot]);
     std::string_view separator;
@@ -160,10 +161,12 @@ block_outcome read_block(text_stream& in, bool first_block, std::string* reason)
 
 }  // namespace
 
-bool read_ascii_blocks(text_stream& in, std::string* reason) {
-    for (bool first = true;; first = false) {
-        const block_outcome outcome = read_block(in, first, reason);
+bool read_ascii_blocks(text_stream& in, std::string* reason, const std::function<int(int)>& choose_slot) {
+    for (int block = 1;; ++block) {
+        const block_outcome outcome = read_block(in, block == 1, reason, choose_slot);
+        if (outcome == block_outcome::failed && reason) *reason = "block " + std::to_string(block) + ": " + *reason;
         if (outcome != block_outcome::more) return outcome == block_outcome::finished;
+
     }
 }
 

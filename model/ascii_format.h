@@ -3,6 +3,7 @@
 // belongs to the ASCII Input command.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "model/model.h"
@@ -29,7 +30,10 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
 // the end of the text stops, any other word not starting with a digit announces the
 // next block. Each block read is reprojected. False at the first fault: the models read
 // before it stay, the block being read is dropped, nothing after it is read.
-bool read_ascii_blocks(text_stream& in, std::string* reason);
+// `choose_slot`, when given, maps a header's record number to the slot the block goes
+// to (a number outside 0..29 is refused). `reason` starts with "block N: ".
+bool read_ascii_blocks(text_stream& in, std::string* reason,
+                       const std::function<int(int record)>& choose_slot = {});
 
 // Longest name and colour name kept; longer words are cut to this length.
 constexpr size_t ascii_name_limit = 39;

@@ -12,35 +12,33 @@
 
 namespace {
 
-struct png_failure {
+struct png_target {
+    std::string* bytes = nullptr;
     char message[256] = {};
 };
 
-[[noreturn]] void on_png_error(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<png_failure*>(png_get_error_ptr(png));
-    if (failure) std::snprintf(failure->message, sizeof failure->message, "%s", message ? message : "PNG error");
+[[noreturn]] void on_error(png_structp png, png_const_charp message) {
+    auto* target = static_cast<png_target*>(png_get_error_ptr(png));
+    std::snprintf(target->message, sizeof target->message, "%s", message ? message : "PNG error");
     png_longjmp(png, 1);
 }
 
-void on_png_warning(png_structp, png_const_charp) {}
+void on_warning(png_structp, png_const_charp) {}
 
-bool fail(std::string* error, const std::string& reason) {
-    if (error) *error = reason;
-    return false;
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* target = static_cast<png_target*>(png_get_io_ptr(png));
+    target->bytes->append(reinterpret_cast<const char*>(data), length);
 }
 
-// Encodes the rows into `file`; every object that must survive an error jump is
-// created by the caller, so nothing is skipped by it.
-bool encode(FILE* file, const raster_surface& surface, std::vector<png_byte>& row, png_failure& failure) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
-    if (!png) {
-        std::snprintf(failure.message, sizeof failure.message, "out of memory");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
+void on_flush(png_structp) {}
+
+// Every object that must outlive an error jump belongs to the caller.
+bool encode(const raster_surface& surface, png_target& target, std::vector<png_byte>& row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::snprintf(failure.message, sizeof failure.message, "out of memory");
+        std::snprintf(target.message, sizeof target.message, "out of memory");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -48,9 +46,13 @@ bool encode(FILE* file, const raster_surface& surface, std::vector<png_byte>& ro
         return false;
     }
     const int w = surface.width(), h = surface.height();
-    png_init_io(png, file);
+    png_set_write_fn(png, &target, on_write, on_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Pictures are mostly flat colour on black: without row filters and at zlib's fastest
+    // level the file is hardly larger, and encoding takes a fraction of the time.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
         const uint32_t* src = surface.pixels() + static_cast<size_t>(y) * w;
@@ -68,21 +70,36 @@ bool encode(FILE* file, const raster_surface& surface, std::vector<png_byte>& ro
 
 }  // namespace
 
-bool write_png(const raster_surface& surface, const std::string& path, std::string* error) {
-    if (surface.width() <= 0 || surface.height() <= 0) return fail(error, "the picture is empty");
+bool encode_png(const raster_surface& surface, std::string& bytes, std::string* error) {
+    bytes.clear();
+    if (surface.width() <= 0 || surface.height() <= 0) {
+        if (error) *error = "the picture is empty";
+        return false;
+    }
     std::vector<png_byte> row(static_cast<size_t>(surface.width()) * 3);
+    png_target target;
+    target.bytes = &bytes;
+    if (encode(surface, target, row)) return true;
+    if (error) *error = target.message;
+    bytes.clear();
+    return false;
+}
+
+bool write_png(const raster_surface& surface, const std::string& path, std::string* error) {
+    std::string bytes;
+    if (!encode_png(surface, bytes, error)) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return fail(error, "cannot open " + path + ": " + std::strerror(errno));
-    png_failure failure;
-    const bool encoded = encode(file, surface, row, failure);
+    if (!file) {
+        if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
     errno = 0;
-    bool written = std::fflush(file) == 0 && !std::ferror(file);
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     int reason = errno;
     if (std::fclose(file) != 0 && written) {
         written = false;
         reason = errno;
     }
-    if (!encoded) return fail(error, "cannot write " + path + ": " + failure.message);
-    if (!written) return fail(error, "cannot write " + path + ": " + (reason ? std::strerror(reason) : "write error"));
-    return true;
+    if (!written && error) *error = "cannot write " + path + ": " + (reason ? std::strerror(reason) : "write error");
+    return written;
 }

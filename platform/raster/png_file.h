@@ -6,6 +6,11 @@
 
 class raster_surface;
 
+// Encodes `surface`, top row first, as the bytes of a PNG file in memory, so that a
+// caller can replace a file only once everything is there. False, with a reason in
+// `error`, when the surface is empty or the encoder fails.
+bool encode_png(const raster_surface& surface, std::string& bytes, std::string* error);
+
 // Writes `surface` to `path`, top row first. False, with a reason in `error` when it is
 // not null, when the surface is empty or the file cannot be opened or written.
 bool write_png(const raster_surface& surface, const std::string& path, std::string* error);

@@ -74,27 +74,6 @@ void apply_options(model& m, const render_options& o) {
     m.body_axes = o.body_axes ? 1 : 0;
 }
 
-bool starts_with_digit(std::string_view word) {
-    return !word.empty() && std::isdigit(static_cast<unsigned char>(word[0]));
-}
-
-bool is_end_word(std::string_view word) {
-    if (word.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i)
-        if (std::tolower(static_cast<unsigned char>(word[i])) != "end"[i]) return false;
-    return true;
-}
-
-// The record index of a header's number word: its low 16 bits as a signed number.
-int record_index(std::string_view word) {
-    long long value = 0;
-    for (char c : word) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        value = (value * 10 + (c - '0')) & 0xFFFF;
-    }
-    return static_cast<int16_t>(static_cast<uint16_t>(value));
-}
-
 int first_free_ascii_slot() {
     for (int s = 0; s < ascii_slot_count; ++s)
         if (ascii_models[s].in_use == 0) return s;
@@ -112,38 +91,15 @@ bool load_ascii_file(const std::string& path, std::string& problem) {
     bool taken_before[ascii_slot_count];
     for (int s = 0; s < ascii_slot_count; ++s) taken_before[s] = ascii_models[s].in_use != 0;
     text_stream in{text, 0};
-    for (int block = 1;; ++block) {
-        const std::string where = path + ": block " + std::to_string(block) + ": ";
-        std::string_view label, number;
-        if (!next_word(in, label)) {
-            if (block > 1) return true;
-            problem = path + ": the file holds no model";
-            return false;
-        }
-        if (!next_word(in, number) || !starts_with_digit(number)) {
-            problem = where + "the header has no record number";
-            return false;
-        }
-        int slot = record_index(number);
-        if (slot >= 0 && slot < ascii_slot_count && taken_before[slot]) {
-            slot = first_free_ascii_slot();
-            if (slot < 0) {
-                problem = where + "all " + std::to_string(ascii_slot_count) + " model records are in use";
-                return false;
-            }
-        }
-        if (read_ascii_model(in, slot, &reason) != ascii_read_status::ok) {
-            problem = where + reason;
-            return false;
-        }
-        reproject_model(ascii_models[slot]);
-        std::string_view separator;
-        if (!next_word(in, separator) || is_end_word(separator)) return true;
-        if (starts_with_digit(separator)) {
-            problem = where + "a number stands where \"next\" or \"end\" belongs";
-            return false;
-        }
-    }
+    // A record number that an earlier file already took goes to the first free slot,
+    // so that files written by the viewer can be shown together.
+    auto choose_slot = [&](int record) {
+        if (record < 0 || record >= ascii_slot_count || !taken_before[record]) return record;
+        return first_free_ascii_slot();
+    };
+    if (read_ascii_blocks(in, &reason, choose_slot)) return true;
+    problem = path + ": " + reason;
+    return false;
 }
 
 bool build_scene(const render_options& o, drawing_surface& surface, std::string& problem) {

@@ -14,7 +14,7 @@
 #include "platform/window_system.h"
 #include "tools/orbalind_render/headless_scene.h"
 #include "tools/orbalind_render/null_window_system.h"
-#include "tools/orbalind_render/png_encoding.h"
+#include "platform/raster/png_file.h"
 #include "tools/orbalind_render/render_options.h"
 
 namespace {
