@@ -1,15 +1,45 @@
 // An owning array of mesh elements indexed from 1 to n, as the mesh numbering is.
-// Element references stay valid until the array is reset or destroyed.
+// Element references stay valid until the array is reset or destroyed. Large arrays
+// ask the system for huge pages, which makes building a big mesh mostly free of page faults.
 #pragma once
+
+#include <sys/mman.h>
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
+
+namespace mesh_storage {
+
+constexpr size_t huge_page = size_t{2} << 20;
+// Below this the ordinary heap serves better.
+constexpr size_t huge_threshold = size_t{8} << 20;
+
+// Storage for `bytes`, aligned for any element; null when the heap has no room.
+inline void* obtain(size_t bytes) {
+    if (bytes >= huge_threshold) {
+        const size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
+        void* p = std::aligned_alloc(huge_page, rounded);
+        if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
+        return p;
+    }
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+struct release {
+    void operator()(void* p) const { std::free(p); }
+};
+
+}  // namespace mesh_storage
 
 template <typename T>
 class mesh_array {
+    static_assert(std::is_trivially_destructible_v<T>, "mesh elements are plain records");
+
 public:
     mesh_array() = default;
     mesh_array(const mesh_array&) = delete;
@@ -22,8 +52,13 @@ public:
     bool allocate(int32_t n) {
         reset();
         if (n <= 0) return true;
-        elements_.reset(new (std::nothrow) T[static_cast<size_t>(n)]());
-        if (!elements_) return false;
+        const size_t count = static_cast<size_t>(n);
+        if (count > SIZE_MAX / sizeof(T)) return false;
+        void* raw = mesh_storage::obtain(count * sizeof(T));
+        if (!raw) return false;
+        T* first = static_cast<T*>(raw);
+        for (size_t i = 0; i < count; ++i) new (first + i) T();
+        elements_.reset(first);
         size_ = n;
         return true;
     }
@@ -34,11 +69,11 @@ public:
 
     T& operator[](int32_t i) {
         assert(i >= 1 && i <= size_ && "mesh index out of range");
-        return elements_[static_cast<size_t>(i - 1)];
+        return elements_.get()[static_cast<size_t>(i - 1)];
     }
     const T& operator[](int32_t i) const {
         assert(i >= 1 && i <= size_ && "mesh index out of range");
-        return elements_[static_cast<size_t>(i - 1)];
+        return elements_.get()[static_cast<size_t>(i - 1)];
     }
     // Number of the element a reference points at, 1..n; the reference must be into this array.
     int32_t number_of(const T* element) const {
@@ -54,6 +89,6 @@ public:
     const T* end() const { return elements_.get() + size_; }
 
 private:
-    std::unique_ptr<T[]> elements_;
+    std::unique_ptr<T, mesh_storage::release> elements_;
     int32_t size_ = 0;
 };

@@ -62,7 +62,10 @@ run_result run_command(const std::string& command) {
 
 run_result run_render(const std::vector<std::string>& args) {
     std::string command = shell_quoted(ORBALIND_RENDER);
-    for (const std::string& a : args) command += " " + shell_quoted(a);
+    for (const std::string& a : args) {
+        command += ' ';
+        command += shell_quoted(a);
+    }
     return run_command(command);
 }
 
