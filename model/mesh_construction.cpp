@@ -122,7 +122,7 @@ void link_dots(model& m, int p) {
     }
 }
 
-void construct_model(int k) {
+void construct_model(int k, line_table_need need) {
     show_busy_pointer();
     assert(k >= 0 && k < demo_slot_count);
     if (k < 0 || k >= demo_slot_count) {
@@ -137,13 +137,14 @@ void construct_model(int k) {
         p.grid_nx = image_grid_cells;
         p.grid_ny = image_grid_cells;
         p.n_dots = (b.nu + 1) * (b.nv + 1);
-        p.n_lines = 3 * b.nu * b.nv + b.nu + b.nv;
+        const bool with_lines = need == line_table_need::needed;
+        p.n_lines = with_lines ? 3 * b.nu * b.nv + b.nu + b.nv : 0;
         alloc_proj_arrays(p);
         evaluate_patch(m, 0);
         link_dots(m, 0);
         setup_wire_box(m);
         project_body(eye, b, p);
-        construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+        if (with_lines) construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
         m.in_use = 1;
         m.hide_lines = 0;
         m.cover_surf = 0;

@@ -12,7 +12,10 @@
 // hide_lines 0, cover_surf 0, body_axes 1. Shows the wait pointer meanwhile. Needs the
 // observer set and setup_world_axes run; the image grid is left to reproject_model.
 // A negative nu or nv, or one whose dot or line count exceeds 32 bits, builds nothing.
-void construct_model(int k);
+// A picture that shows only filled or hidden-line cells never reads the line table; a
+// one-shot renderer may leave it out (n_lines 0, empty lists).
+enum class line_table_need { needed, not_drawn };
+void construct_model(int k, line_table_need need = line_table_need::needed);
 // Fills the dots of body p (0) from patch p on the (nu+1) x (nv+1) grid and their
 // bounds; resets the translation and rotation increments and the body axes. With nu
 // or nv 0 that direction has the single parameter value u_min or v_min.

@@ -201,7 +201,9 @@ protected:
         save(target);
         ASSERT_EQ(ws.message_boxes().size(), 1u) << "a failed save is never silent";
         EXPECT_NE(ws.message_boxes()[0].text.find(target.string()), std::string::npos) << ws.message_boxes()[0].text;
-        if (!old_text.empty()) EXPECT_EQ(read_text(target), old_text) << "the old file stays byte for byte";
+        if (!old_text.empty()) {
+            EXPECT_EQ(read_text(target), old_text) << "the old file stays byte for byte";
+        }
         for (const auto& entry : fs::directory_iterator(target.parent_path()))
             EXPECT_EQ(entry.path().filename().string().find(".old.dat."), std::string::npos)
                 << "no temporary file is left: " << entry.path();

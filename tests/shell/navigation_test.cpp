@@ -191,7 +191,7 @@ TEST_F(command_test, unconfirmed_observer_draws_only_the_cleared_picture) {
     ASSERT_EQ(demo_models[2].in_use, 1);
     surface().clear();
     command(910);
-    for (const surface_op& op : surface().ops_of(surface_op_kind::line)) ADD_FAILURE() << "a line was drawn";
+    EXPECT_EQ(surface().count(surface_op_kind::line), 0u) << "no line is drawn";
     EXPECT_EQ(surface().count(surface_op_kind::polygons), 0u);
 }
 

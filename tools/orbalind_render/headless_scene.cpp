@@ -55,7 +55,9 @@ bool build_demo_model(int k, const render_options& o, std::string& problem) {
     first_body(m).nu = o.nu;
     first_body(m).nv = o.nv;
     first_proj(m).colour = demo_colours[k];
-    construct_model(k);
+    // Filled and hidden-line pictures never read the line table.
+    const bool lines_drawn = o.view == mesh_view::wire || o.view == mesh_view::contour;
+    construct_model(k, lines_drawn ? line_table_need::needed : line_table_need::not_drawn);
     if (m.in_use != 1) {
         problem = "Model" + std::to_string(k + 1) + " could not be built";
         return false;
