@@ -1,6 +1,8 @@
 // orbalind-render run as a user runs it: its pictures against the viewer's own picture of
 // the same scene, built through the viewer's menus and dialogs; bad invocations; model
 // files; the help text; well-formed SVG.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -48,7 +50,10 @@ std::string shell_quoted(const std::string& s) {
 
 // Runs `command` through the shell with its standard output and error caught.
 run_result run_command(const std::string& command) {
-    const fs::path folder = fs::path(ORBALIND_RENDER_CLI_OUTPUT) / "streams";
+    // The cases run as parallel processes: each keeps its streams in a folder of its own.
+    static int runs = 0;
+    const fs::path folder = fs::path(ORBALIND_RENDER_CLI_OUTPUT) / "streams" /
+                            (std::to_string(::getpid()) + "_" + std::to_string(++runs));
     fs::create_directories(folder);
     const fs::path out = folder / "stdout", err = folder / "stderr";
     const std::string line = command + " >" + shell_quoted(out.string()) + " 2>" + shell_quoted(err.string());
@@ -57,6 +62,7 @@ run_result run_command(const std::string& command) {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = slurp(out);
     r.err = slurp(err);
+    fs::remove_all(folder);
     return r;
 }
 
