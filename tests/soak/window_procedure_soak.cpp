@@ -300,7 +300,21 @@ struct window_size {
 const std::vector<window_size> window_sizes = {{640, 480}, {320, 240}, {1, 1},   {0, 0},    {40, 20},
                                                {41, 21},   {39, 19},   {800, 600}, {200, 700}, {1024, 768}};
 
+// Where the run is, for a report when the process dies of a fault (the sanitizers'
+// death callback), so that the seed and the message can be replayed.
+uint32_t running_seed = 0;
+uint32_t running_message = 0;
+const std::string* running_action = nullptr;  // the message being delivered
+
+void report_where_it_died() {
+    std::fprintf(stderr, "soak seed %u died at message %u (%s)\nreplay: ORBALIND_SOAK_SEED=%u ORBALIND_SOAK_MESSAGES=%u\n",
+                 running_seed, running_message, running_action ? running_action->c_str() : "", running_seed,
+                 running_message);
+}
+
 }  // namespace
+
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 // ---- The run -------------------------------------------------------------
 
@@ -308,6 +322,9 @@ TEST(window_procedure_soak, random_messages_keep_modes_menus_and_models_consiste
     const uint32_t seed = setting("ORBALIND_SOAK_SEED", 1);
     const uint32_t messages = setting("ORBALIND_SOAK_MESSAGES", 100000);
     random_source rng(seed);
+    running_seed = seed;
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(report_where_it_died);
+    std::printf("soak seed %u, %u messages\n", seed, messages);
 
     const fs::path folder = fs::path(ORBALIND_TEST_OUTPUT) / ("soak_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
     fs::remove_all(folder);
@@ -331,8 +348,10 @@ TEST(window_procedure_soak, random_messages_keep_modes_menus_and_models_consiste
     const std::vector<USHORT> commands = menu_command_ids();
     box_check_history box;
     std::string last;
+    running_action = &last;
     int most_in_use = 0;
     for (uint32_t k = 1; k <= messages; ++k) {
+        running_message = k;
         const uint32_t roll = rng.below(1000);
         const int cx = ws.client_cx(), cy = ws.client_cy();
         bool restart = false;
