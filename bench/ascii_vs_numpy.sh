@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-source scripts/deps.sh
+source scripts/install_missing.sh
 orbalind_install_missing python3-numpy
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target ascii_bench >/dev/null

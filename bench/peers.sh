@@ -25,23 +25,8 @@ height=1000
 # Debian's interpreter, where python3-matplotlib installs; not whatever python3 is first on PATH.
 python=/usr/bin/python3
 
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  if ! $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2; then
-    $sudo apt-get update >&2
-    $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2
-  fi
-}
-
-install_missing gnuplot-nox python3-matplotlib
+source "$root/scripts/install_missing.sh"
+orbalind_install_missing gnuplot-nox python3-matplotlib >&2
 
 if [ ! -x "$render" ]; then
   echo "building $render (Release)" >&2

@@ -13,21 +13,6 @@ orbalind_packages=(
   librsvg2-bin libxml2-utils
 )
 
-orbalind_install_missing() {
-  local missing=()
-  local p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  if ! $sudo apt-get install -y --no-install-recommends "${missing[@]}"; then
-    $sudo apt-get update
-    $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/install_missing.sh"
 
 orbalind_install_missing "${orbalind_packages[@]}"

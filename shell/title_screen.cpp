@@ -66,13 +66,22 @@ void draw_with_shadow(const char* text, RECTL& rect) {
     draw_centred(text, rect, CLR_RED);
 }
 
-void draw_welcome_text(const client_rect& r) {
-    const LONG height = r.top - r.bottom;
+void start_welcome_text() {
     GpiSetMix(scene.hps, FM_OVERPAINT);
     GpiSetCharMode(scene.hps, CM_MODE3);
     scale_char_box(3, 1);
     const POINTL slant{1, 2};
     GpiSetCharShear(scene.hps, &slant);
+}
+
+void end_with_upright_text() {
+    const POINTL upright{0, 1};
+    GpiSetCharShear(scene.hps, &upright);
+}
+
+void draw_welcome_text(const client_rect& r) {
+    const LONG height = r.top - r.bottom;
+    start_welcome_text();
 
     RECTL rect{r.left, r.bottom + 2 * height / 3, r.right, r.top - height / 8};
     draw_with_shadow("Welcome to", rect);
@@ -124,6 +133,16 @@ void title_animation() {
     DosSleep(text_pause_ms);
 
     fade_to_black(r);
-    const POINTL upright{0, 1};
-    GpiSetCharShear(scene.hps, &upright);
+    end_with_upright_text();
+}
+
+void leave_title_state() {
+    GpiSetCharSet(scene.hps, label_font_id);
+    start_welcome_text();
+    scale_char_box(5, 3);
+    scale_char_box(2, 5);
+    GpiSetColor(scene.hps, CLR_RED);
+    set_area_colour(CLR_BLACK);
+    GpiSetPattern(scene.hps, PATSYM_SOLID);
+    end_with_upright_text();
 }

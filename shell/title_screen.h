@@ -3,3 +3,8 @@
 
 // Draws the sequence into the client window with its pauses (about seven seconds).
 void title_animation();
+
+// Leaves the presentation space's attributes (character set, mode, box and shear, mix,
+// colours, pattern) exactly as the sequence leaves them, without drawing or pausing:
+// a picture drawn afterwards is the one the window shows after its first paint.
+void leave_title_state();

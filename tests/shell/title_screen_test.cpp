@@ -3,6 +3,8 @@
 #include "command_test_support.h"
 #include "model/model.h"
 #include "platform/pm.h"
+#include "shell/program.h"
+#include "shell/title_screen.h"
 
 namespace {
 
@@ -63,6 +65,22 @@ TEST_F(title_test, leaves_about_twice_the_character_box_and_upright_text) {
     const std::vector<surface_op> shears = surface().ops_of(surface_op_kind::set_char_shear);
     ASSERT_FALSE(shears.empty());
     EXPECT_EQ(shears.back().point, (POINTL{0, 1}));
+}
+
+TEST_F(title_test, leave_title_state_gives_the_attributes_the_sequence_leaves) {
+    const surface_state after_title = surface().state();
+    ws.resize(ws.client_cx(), ws.client_cy());
+    // A fresh presentation space, as the first paint found it.
+    WinDestroyWindow(ws.frame());
+    frame = create_main_window(WinInitialize(0), &client);
+    leave_title_state();
+    const surface_state quick = surface().state();
+    EXPECT_EQ(quick.char_box, after_title.char_box);
+    EXPECT_EQ(quick.char_shear, after_title.char_shear);
+    EXPECT_EQ(quick.char_mode, after_title.char_mode);
+    EXPECT_EQ(quick.char_set, after_title.char_set);
+    EXPECT_EQ(quick.mix, after_title.mix);
+    EXPECT_EQ(quick.pattern, after_title.pattern);
 }
 
 TEST_F(title_test, ends_in_a_black_window) {

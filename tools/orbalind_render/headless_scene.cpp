@@ -112,10 +112,9 @@ bool build_scene(const render_options& o, drawing_surface& surface, std::string&
     init_shell_flags();
     init_pointer_state();
     set_window(o.width, o.height);
-    // The presentation space as the viewer's first paint leaves it: the title animation
+    // The presentation space as the viewer's first paint leaves it: the title sequence
     // chooses the character set, mode and box that the axis letters are drawn with.
-    // Whatever it draws is cleared with the picture.
-    title_animation();
+    leave_title_state();
     shell.title_shown = 1;
 
     set_observer(o.view_angle, o.phi, o.theta, o.screen_dist);
