@@ -9,58 +9,12 @@
 #include "model/demo_surfaces.h"
 #include "model/mesh_construction.h"
 #include "model/model.h"
-#include "platform/window_system.h"
+#include "platform/null_window_system.h"
 #include "shell/shell_flags.h"
 #include "view/observer.h"
 #include "view/projection.h"
 
 namespace {
-
-// Construction and reprojection only show pointers; everything else is never asked for.
-class null_window_system : public window_system {
-public:
-    bool register_class(const char*, PFNWP, ULONG) override { return false; }
-    HWND create_std_window(HWND, ULONG, ULONG, const char*, const char*, ULONG, HWND*) override { return {}; }
-    bool get_msg(QMSG*) override { return false; }
-    MRESULT dispatch_msg(const QMSG&) override { return {}; }
-    bool post_msg(HWND, ULONG, MPARAM, MPARAM) override { return false; }
-    MRESULT send_msg(HWND, ULONG, MPARAM, MPARAM) override { return {}; }
-    MRESULT def_window_proc(HWND, ULONG, MPARAM, MPARAM) override { return {}; }
-    bool destroy_window(HWND) override { return false; }
-    HWND query_window(HWND, LONG) override { return {}; }
-    HWND window_from_id(HWND, ULONG) override { return {}; }
-    bool query_window_rect(HWND, RECTL*) override { return false; }
-    LONG query_sys_value(HWND, LONG) override { return {}; }
-    bool query_window_process(HWND, PID*, TID*) override { return false; }
-    HSWITCH add_switch_entry(const SWCNTRL&) override { return {}; }
-    HDC open_window_dc(HWND) override { return {}; }
-    HPS create_ps(HDC, SIZEL, ULONG) override { return {}; }
-    bool destroy_ps(HPS) override { return false; }
-    bool dev_query_caps(HDC, LONG, LONG, LONG*) override { return false; }
-    HPS begin_paint(HWND, HPS, RECTL*) override { return {}; }
-    bool end_paint(HPS) override { return false; }
-    bool invalidate_rect(HWND, const RECTL*, bool) override { return false; }
-    ULONG dlg_box(HWND, HWND, PFNWP, HMODULE, ULONG, const void*) override { return {}; }
-    bool dismiss_dlg(HWND, ULONG) override { return false; }
-    MRESULT def_dlg_proc(HWND, ULONG, MPARAM, MPARAM) override { return {}; }
-    ULONG query_dlg_item_text(HWND, ULONG, LONG, char*) override { return {}; }
-    bool set_dlg_item_text(HWND, ULONG, const char*) override { return false; }
-    bool query_dlg_item_short(HWND, ULONG, SHORT*, bool) override { return false; }
-    bool set_dlg_item_short(HWND, ULONG, USHORT, bool) override { return false; }
-    MRESULT send_dlg_item_msg(HWND, ULONG, ULONG, MPARAM, MPARAM) override { return {}; }
-    HWND file_dlg(HWND, HWND, FILEDLG*) override { return {}; }
-    ULONG message_box(HWND, HWND, const char*, const char*, ULONG, ULONG) override { return {}; }
-    HPOINTER query_sys_pointer(HWND, LONG, bool) override { return {}; }
-    bool set_pointer(HWND, HPOINTER) override { return true; }
-    bool set_pointer_pos(HWND, LONG, LONG) override { return false; }
-    bool map_window_points(HWND, HWND, POINTL*, LONG) override { return false; }
-    bool set_capture(HWND, HWND) override { return false; }
-    HWND create_help_instance(HAB, HELPINIT*) override { return {}; }
-    bool associate_help_instance(HWND, HWND) override { return false; }
-    bool destroy_help_instance(HWND) override { return false; }
-    void beep(ULONG, ULONG) override {}
-    void sleep(ULONG) override {}
-};
 
 constexpr int ripple_slot = 6;
 

@@ -16,7 +16,7 @@
 #include "model/demo_surfaces.h"
 #include "model/mesh_construction.h"
 #include "model/model.h"
-#include "null_window_system.h"
+#include "platform/null_window_system.h"
 #include "view/observer.h"
 #include "view/projection.h"
 

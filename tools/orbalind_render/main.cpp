@@ -13,7 +13,7 @@
 #include "platform/svg/svg_surface.h"
 #include "platform/window_system.h"
 #include "tools/orbalind_render/headless_scene.h"
-#include "tools/orbalind_render/null_window_system.h"
+#include "platform/null_window_system.h"
 #include "platform/raster/png_file.h"
 #include "tools/orbalind_render/render_options.h"
 

@@ -1,4 +1,4 @@
-#include "tools/orbalind_render/null_window_system.h"
+#include "platform/null_window_system.h"
 
 #include "platform/pm_constants.h"
 

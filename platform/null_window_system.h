@@ -1,6 +1,6 @@
-// A window system with no windows for the headless renderer: every service answers
-// "nothing there" and does nothing, so that the core's pointer and message calls are
-// harmless. It owns no state and touches none.
+// A window system with no windows, for headless drawing, benchmarks and fuzzing: every
+// service answers "nothing there" and does nothing, so that the core's pointer and
+// message calls are harmless. It owns no state and touches none.
 #pragma once
 
 #include "platform/window_system.h"
