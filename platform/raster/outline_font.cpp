@@ -228,3 +228,21 @@ bool rasterize_glyph(const glyph_outline& glyph, const text_matrix& m, double ox
     bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
     return FT_Outline_Get_Bitmap(fonts().library, &outline, &bitmap) == 0;
 }
+
+text_matrix make_text_matrix(SIZEF box, GRADIENTL angle, POINTL shear) {
+    const double cx = box.cx / 65536.0, cy = box.cy / 65536.0;
+    double slant = 0, up = 1;
+    if (shear.y != 0) {
+        slant = static_cast<double>(shear.x) / std::fabs(static_cast<double>(shear.y));
+        up = shear.y > 0 ? 1 : -1;
+    }
+    double c = 1, s = 0;
+    const double length = std::hypot(static_cast<double>(angle.x), static_cast<double>(angle.y));
+    if (length > 0) {
+        c = angle.x / length;
+        s = angle.y / length;
+    }
+    const double ux = cx, uy = 0;                      // the em's width vector before turning
+    const double vx = slant * cy, vy = up * cy;        // its upright vector
+    return {c * ux - s * uy, c * vx - s * vy, s * ux + c * uy, s * vx + c * vy};
+}

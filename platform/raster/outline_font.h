@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pm_types.h"
 #include "platform/raster/pixel_rect.h"
 
 // One character's outline in em units (the em is 1 x 1), y upwards, origin on the baseline.
@@ -43,6 +44,11 @@ font_match find_outline_font(const std::string& face);
 struct text_matrix {
     double xx = 1, xy = 0, yx = 0, yy = 1;
 };
+
+// Em units to device pixels for a character box (16.16 device units), a baseline
+// direction and a shear: the box scales, the shear slants the upright strokes along
+// (x, y), the angle turns the baseline.
+text_matrix make_text_matrix(SIZEF box, GRADIENTL angle, POINTL shear);
 
 // The pixels of one rasterised character: bit (col, row) is device pixel
 // (x0 + col, y0 + row), rows counted upwards.

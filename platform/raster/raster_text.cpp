@@ -27,26 +27,6 @@ LONG saturate_long(int64_t v) {
     return static_cast<LONG>(std::clamp<int64_t>(v, -2147483647 - 1, 2147483647));
 }
 
-// Em units to device pixels: the box scales, the shear slants the upright strokes along
-// (x, y), the angle turns the baseline.
-text_matrix make_text_matrix(SIZEF box, GRADIENTL angle, POINTL shear) {
-    const double cx = box.cx / 65536.0, cy = box.cy / 65536.0;
-    double slant = 0, up = 1;
-    if (shear.y != 0) {
-        slant = static_cast<double>(shear.x) / std::fabs(static_cast<double>(shear.y));
-        up = shear.y > 0 ? 1 : -1;
-    }
-    double c = 1, s = 0;
-    const double length = std::hypot(static_cast<double>(angle.x), static_cast<double>(angle.y));
-    if (length > 0) {
-        c = angle.x / length;
-        s = angle.y / length;
-    }
-    const double ux = cx, uy = 0;                      // the em's width vector before turning
-    const double vx = slant * cy, vy = up * cy;        // its upright vector
-    return {c * ux - s * uy, c * vx - s * vy, s * ux + c * uy, s * vx + c * vy};
-}
-
 double string_advance(const outline_font& font, LONG count, const char* text) {
     double width = 0;
     for (LONG i = 0; i < count; ++i) width += font.glyph(static_cast<unsigned char>(text[i])).advance;

@@ -31,28 +31,6 @@ constexpr double largest_glyph_pixels = 200000.0;
 
 svg_point to_point(POINTL p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
-// Em units to device pixels: the box scales, the shear slants the upright strokes along
-// (x, y), the angle turns the baseline; the same frame as the raster surface's text.
-struct text_frame {
-    double xx = 1, xy = 0, yx = 0, yy = 1;
-};
-
-text_frame make_text_frame(SIZEF box, GRADIENTL angle, POINTL shear) {
-    const double cx = box.cx / 65536.0, cy = box.cy / 65536.0;
-    double slant = 0, up = 1;
-    if (shear.y != 0) {
-        slant = static_cast<double>(shear.x) / std::fabs(static_cast<double>(shear.y));
-        up = shear.y > 0 ? 1 : -1;
-    }
-    double c = 1, s = 0;
-    const double length = std::hypot(static_cast<double>(angle.x), static_cast<double>(angle.y));
-    if (length > 0) {
-        c = angle.x / length;
-        s = angle.y / length;
-    }
-    const double vx = slant * cy, vy = up * cy;
-    return {c * cx, c * vx - s * vy, s * cx, s * vx + c * vy};
-}
 
 LONG saturate_long(double v) {
     if (!(v == v)) return 0;
@@ -393,7 +371,7 @@ void svg_surface::query_text_box(LONG count, const char* text, POINTL out[5]) co
 POINTL svg_surface::emit_text(POINTL at, std::string_view text, const text_paint& paint) {
     const outline_font* font = current_font();
     if (!font || text.empty()) return at;
-    const text_frame m = make_text_frame(char_box_, char_angle_, char_shear_);
+    const text_matrix m = make_text_matrix(char_box_, char_angle_, char_shear_);
     std::vector<double> pen_at(text.size());
     double pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include "platform/pm.h"
 #include "platform/raster/raster_surface.h"
+#include "gpi_steps.h"
 
 namespace {
 
@@ -41,22 +42,6 @@ std::string rows(std::initializer_list<const char*> lines) {
     return out;
 }
 
-void move_to(HPS ps, LONG x, LONG y) {
-    POINTL p{x, y};
-    GpiSetCurrentPosition(ps, &p);
-}
-
-void line(HPS ps, LONG x0, LONG y0, LONG x1, LONG y1) {
-    move_to(ps, x0, y0);
-    POINTL p{x1, y1};
-    GpiLine(ps, &p);
-}
-
-void box(HPS ps, LONG control, LONG x0, LONG y0, LONG x1, LONG y1) {
-    move_to(ps, x0, y0);
-    POINTL p{x1, y1};
-    GpiBox(ps, control, &p, 0, 0);
-}
 
 // One polygon through `points`, the first being the current position.
 void polygon(HPS ps, std::vector<POINTL> points, ULONG options, ULONG model = POLYGON_EXCL) {
