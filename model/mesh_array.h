@@ -22,9 +22,9 @@ constexpr size_t huge_threshold = size_t{8} << 20;
 // Storage for `bytes`, aligned for any element; null when the heap has no room.
 inline void* obtain(size_t bytes) {
     if (bytes >= huge_threshold) {
-        const size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
-        void* p = std::aligned_alloc(huge_page, rounded);
-        if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
+        void* p = nullptr;
+        if (::posix_memalign(&p, huge_page, bytes) != 0) return nullptr;
+        ::madvise(p, bytes, MADV_HUGEPAGE);
         return p;
     }
     return std::malloc(bytes == 0 ? 1 : bytes);
