@@ -4,6 +4,8 @@
 // never write outside their own storage, whatever the coordinates.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/pm_types.h"
 
 class drawing_surface {
@@ -58,4 +60,12 @@ public:
     // Draws text centred in `rect` (flags 0x540); count -1 means the whole string.
     virtual void draw_text(LONG count, const char* text, const RECTL& rect, LONG foreground,
                            LONG background, ULONG flags) = 0;
+
+    // The picture as 0xFFRRGGBB pixels, top row first, when the surface holds one; null
+    // (sizes untouched) for a surface that only records or writes its operations.
+    virtual const uint32_t* picture(int* width, int* height) const {
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
 };

@@ -15,7 +15,7 @@ std::vector<menu_node> build_menu() {
     for (USHORT k = 0; k < 7; ++k) demos.push_back(item(static_cast<USHORT>(901 + k), names[k]));
 
     return {
-        submenu(10, "~File", {item(28, "E~xit     "), separator(), item(30, "~About....")}),
+        submenu(10, "~File", {item(28, "E~xit     "), separator(), item(30, "~About...."), item(31, "Save ~Picture...")}),
         submenu(12, "~Edit", {item(14, "Cut   ")}),
         submenu(40, "~3D Models",
                 {submenu(90, "Demos         ", demos), separator(), item(908, "ASCII Input   "),

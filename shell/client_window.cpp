@@ -21,6 +21,8 @@ void show_creation_failure(HWND hwnd, const char* text) {
     WinMessageBox(HWND_DESKTOP, hwnd, text, "", 0, MB_OKCANCEL | MB_CRITICAL);
 }
 
+}  // namespace
+
 void create_label_font(const char* face) {
     FATTRS attrs;
     attrs.usRecordLength = 56;
@@ -35,6 +37,8 @@ void create_label_font(const char* face) {
     attrs.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
     GpiCreateLogFont(scene.hps, nullptr, label_font_id, &attrs);
 }
+
+namespace {
 
 bool other_buttons_held(int16_t a, int16_t b) { return a == 1 || b == 1; }
 

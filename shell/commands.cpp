@@ -7,6 +7,7 @@
 #include "shell/client_window.h"
 #include "shell/dialogs.h"
 #include "shell/file_commands.h"
+#include "shell/picture_command.h"
 #include "shell/shell_flags.h"
 #include "shell/title_screen.h"
 #include "view/observer.h"
@@ -122,6 +123,7 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
         title_animation();
         run_dialog(DLG_ABOUT, about_dialog_proc, nullptr);
         break;
+    case IDM_SAVE_PICTURE: busy([hwnd] { save_picture_command(hwnd); }); break;
     case IDM_CUT: toggle_cut(hwnd); break;
     case 908: ascii_input(hwnd); break;
     case 914: busy([hwnd] { ascii_output_command(hwnd); }); break;

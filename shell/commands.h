@@ -7,6 +7,7 @@
 constexpr USHORT IDM_CUT = 14;
 constexpr USHORT IDM_EXIT = 28;
 constexpr USHORT IDM_ABOUT = 30;
+constexpr USHORT IDM_SAVE_PICTURE = 31;
 constexpr USHORT IDM_MINI_VR = 60;
 constexpr USHORT IDM_TELESCOPE = 62;
 constexpr USHORT IDM_SOUND = 63;

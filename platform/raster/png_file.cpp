@@ -33,7 +33,7 @@ void on_write(png_structp png, png_bytep data, png_size_t length) {
 void on_flush(png_structp) {}
 
 // Every object that must outlive an error jump belongs to the caller.
-bool encode(const raster_surface& surface, png_target& target, std::vector<png_byte>& row) {
+bool encode(const uint32_t* pixels, int w, int h, png_target& target, std::vector<png_byte>& row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -45,7 +45,6 @@ bool encode(const raster_surface& surface, png_target& target, std::vector<png_b
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    const int w = surface.width(), h = surface.height();
     png_set_write_fn(png, &target, on_write, on_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -55,7 +54,7 @@ bool encode(const raster_surface& surface, png_target& target, std::vector<png_b
     png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
-        const uint32_t* src = surface.pixels() + static_cast<size_t>(y) * w;
+        const uint32_t* src = pixels + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             row[3 * x] = static_cast<png_byte>(src[x] >> 16);
             row[3 * x + 1] = static_cast<png_byte>(src[x] >> 8);
@@ -70,19 +69,23 @@ bool encode(const raster_surface& surface, png_target& target, std::vector<png_b
 
 }  // namespace
 
-bool encode_png(const raster_surface& surface, std::string& bytes, std::string* error) {
+bool encode_png_pixels(const uint32_t* pixels, int width, int height, std::string& bytes, std::string* error) {
     bytes.clear();
-    if (surface.width() <= 0 || surface.height() <= 0) {
+    if (!pixels || width <= 0 || height <= 0) {
         if (error) *error = "the picture is empty";
         return false;
     }
-    std::vector<png_byte> row(static_cast<size_t>(surface.width()) * 3);
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     png_target target;
     target.bytes = &bytes;
-    if (encode(surface, target, row)) return true;
+    if (encode(pixels, width, height, target, row)) return true;
     if (error) *error = target.message;
     bytes.clear();
     return false;
+}
+
+bool encode_png(const raster_surface& surface, std::string& bytes, std::string* error) {
+    return encode_png_pixels(surface.pixels(), surface.width(), surface.height(), bytes, error);
 }
 
 bool write_png(const raster_surface& surface, const std::string& path, std::string* error) {

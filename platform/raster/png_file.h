@@ -2,6 +2,7 @@
 // surface; the caller decides the path and any atomic replace.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class raster_surface;
@@ -10,6 +11,8 @@ class raster_surface;
 // caller can replace a file only once everything is there. False, with a reason in
 // `error`, when the surface is empty or the encoder fails.
 bool encode_png(const raster_surface& surface, std::string& bytes, std::string* error);
+// The same for a picture of `width` x `height` 0xFFRRGGBB pixels, top row first.
+bool encode_png_pixels(const uint32_t* pixels, int width, int height, std::string& bytes, std::string* error);
 
 // Writes `surface` to `path`, top row first. False, with a reason in `error` when it is
 // not null, when the surface is empty or the file cannot be opened or written.

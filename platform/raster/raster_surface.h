@@ -28,6 +28,11 @@ public:
     const uint32_t* pixels() const { return buffer_.data(); }
     uint32_t* pixels() { return buffer_.data(); }
     const std::vector<uint32_t>& buffer() const { return buffer_; }
+    const uint32_t* picture(int* width, int* height) const override {
+        if (width) *width = width_;
+        if (height) *height = height_;
+        return buffer_.data();
+    }
     // The pixel at device (x, y), y upwards; 0 outside the buffer.
     uint32_t pixel(int x, int y) const;
 

@@ -29,6 +29,20 @@ echo "covered: $cyan cyan pixels, $yellow yellow"
 [ "$cyan" -gt 5000 ] || fail "no filled cells in the sphere's colour"
 [ "$yellow" -gt 50 ] || fail "no world axes"
 
+# File > Save Picture... through the real file dialog: the PNG holds the covered sphere.
+keys alt+f Down Down Return
+wait_window "Save picture."
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$out/picture.png"
+sleep 0.3
+xdotool key Return
+sleep 1
+[ -s "$out/picture.png" ] || fail "Save Picture wrote no file"
+saved_cyan=$(convert "$out/picture.png" -fuzz 3% -fill white -opaque "#00FFFF" -fill black +opaque white \
+    -format "%[fx:mean*w*h]" info: | awk '{ printf "%d", $1 }')
+echo "saved picture: $saved_cyan cyan pixels"
+[ "$saved_cyan" -gt 5000 ] || fail "the saved picture does not show the covered sphere"
+
 action_menu 3                     # Walk Stopped -> Walking...
 xdotool mousemove "$centre_x" "$centre_y" click 1
 sleep 1

@@ -85,6 +85,9 @@ public:
     explicit recording_surface(drawing_surface* inner = nullptr);
 
     drawing_surface* inner() const { return inner_; }
+    const uint32_t* picture(int* width, int* height) const override {
+        return inner_ ? inner_->picture(width, height) : nullptr;
+    }
     // Off: operations are forwarded and the state is kept, but nothing is recorded.
     void set_recording(bool on) { recording_ = on; }
     bool recording() const { return recording_; }

@@ -12,6 +12,7 @@
 #include "render/axes.h"
 #include "render/mesh_views.h"
 #include "render/scene_drawing.h"
+#include "shell/client_window.h"
 #include "shell/shell_flags.h"
 #include "shell/title_screen.h"
 #include "view/observer.h"
@@ -31,16 +32,6 @@ void set_window(int width, int height) {
     scene.clip_box[clip_right] = static_cast<int16_t>(scene.window_cx - 40);
     scene.clip_box[clip_bottom] = 20;
     scene.clip_box[clip_top] = scene.window_cy;
-}
-
-// The label font, with the attributes the client window gives it.
-void create_label_font() {
-    FATTRS attrs;
-    attrs.usRecordLength = 56;
-    std::strncpy(attrs.szFacename, "Tms Rmn", sizeof attrs.szFacename - 1);
-    attrs.usCodePage = 850;
-    attrs.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
-    GpiCreateLogFont(scene.hps, nullptr, label_font_id, &attrs);
 }
 
 // Demo slot k as the region and mesh dialogs leave it, then built and projected.
@@ -107,7 +98,7 @@ bool load_ascii_file(const std::string& path, std::string& problem) {
 bool build_scene(const render_options& o, drawing_surface& surface, std::string& problem) {
     reset_scene_state();
     scene.hps = &surface;
-    create_label_font();
+    create_label_font("Tms Rmn");
     init_models();
     init_shell_flags();
     init_pointer_state();

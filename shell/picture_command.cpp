@@ -1,0 +1,76 @@
+#include "shell/picture_command.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "library/model_library.h"
+#include "model/file_io.h"
+#include "model/model.h"
+#include "platform/pm.h"
+#include "platform/raster/png_file.h"
+#include "platform/svg/svg_surface.h"
+#include "shell/client_window.h"
+#include "shell/title_screen.h"
+
+namespace {
+
+bool ends_with_svg(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".svg";
+}
+
+// The picture on the screen, pixel for pixel.
+bool encode_current_picture(std::string& bytes, std::string* reason) {
+    int width = 0, height = 0;
+    const uint32_t* pixels = scene.hps ? scene.hps->picture(&width, &height) : nullptr;
+    if (!pixels) {
+        *reason = "the window holds no picture";
+        return false;
+    }
+    return encode_png_pixels(pixels, width, height, bytes, reason);
+}
+
+// The scene drawn again into a vector page of the window's size, with the text
+// attributes the window's presentation space has after its first paint.
+std::string scene_as_svg() {
+    svg_surface page(scene.window_cx, scene.window_cy);
+    HPS window_ps = scene.hps;
+    scene.hps = &page;
+    create_label_font("Tms Rmn");
+    leave_title_state();
+    display_all(scene, 0);
+    scene.hps = window_ps;
+    return page.document();
+}
+
+}  // namespace
+
+void save_picture_command(HWND owner) {
+    FILEDLG request;
+    request.cbSize = sizeof request;
+    request.fl = FDS_CENTER | FDS_SAVEAS_DIALOG;
+    request.pszTitle = "Save picture.";
+    request.pszOKButton = "Save";
+    request.pfnDlgProc = WinDefFileDlgProc;
+    std::strncpy(request.szFullFile, "*.png", sizeof request.szFullFile - 1);
+    if (WinFileDlg(HWND_DESKTOP, owner, &request) == NULLHANDLE) return;
+    if (request.lReturn != static_cast<LONG>(DID_OK)) return;
+    request.szFullFile[sizeof request.szFullFile - 1] = '\0';
+    const std::string path = request.szFullFile;
+    if (path.empty()) return;
+
+    std::string bytes, reason;
+    bool ok = true;
+    if (ends_with_svg(path))
+        bytes = scene_as_svg();
+    else
+        ok = encode_current_picture(bytes, &reason);
+    if (ok) ok = write_file_replacing(path, bytes, &reason);
+    if (!ok) {
+        const std::string text = "The picture could not be saved to " + path + ": " + reason + ".";
+        WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "", 0, MB_OKCANCEL | MB_CRITICAL);
+    }
+}
