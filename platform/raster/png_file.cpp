@@ -32,8 +32,45 @@ void on_write(png_structp png, png_bytep data, png_size_t length) {
 
 void on_flush(png_structp) {}
 
+// The colours of a picture when there are at most 256 of them, with each pixel's index.
+// The program's pictures use the sixteen palette colours, so nearly every picture is
+// written as 8-bit indexes: a third of the bytes to compress.
+struct indexed_picture {
+    std::vector<png_color> palette;
+    std::vector<png_byte> indexes;
+};
+
+bool index_colours(const uint32_t* pixels, size_t count, indexed_picture& out) {
+    constexpr size_t slots = 1024;  // open addressing, kept under a quarter full
+    uint32_t keys[slots];
+    int16_t values[slots];
+    for (size_t i = 0; i < slots; ++i) values[i] = -1;
+    out.indexes.resize(count);
+    uint32_t last = ~pixels[0];
+    png_byte last_index = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t rgb = pixels[k] & 0xFFFFFF;
+        if (rgb != last) {
+            size_t slot = (rgb * 2654435761u) >> 22;
+            while (values[slot] >= 0 && keys[slot] != rgb) slot = (slot + 1) % slots;
+            if (values[slot] < 0) {
+                if (out.palette.size() == 256) return false;
+                keys[slot] = rgb;
+                values[slot] = static_cast<int16_t>(out.palette.size());
+                out.palette.push_back(png_color{static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                                                static_cast<png_byte>(rgb)});
+            }
+            last = rgb;
+            last_index = static_cast<png_byte>(values[slot]);
+        }
+        out.indexes[k] = last_index;
+    }
+    return true;
+}
+
 // Every object that must outlive an error jump belongs to the caller.
-bool encode(const uint32_t* pixels, int w, int h, png_target& target, std::vector<png_byte>& row) {
+bool encode(const uint32_t* pixels, int w, int h, const indexed_picture* indexed, png_target& target,
+            std::vector<png_byte>& row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -46,14 +83,22 @@ bool encode(const uint32_t* pixels, int w, int h, png_target& target, std::vecto
         return false;
     }
     png_set_write_fn(png, &target, on_write, on_flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed)
+        png_set_PLTE(png, info, const_cast<png_color*>(indexed->palette.data()),
+                     static_cast<int>(indexed->palette.size()));
     // Pictures are mostly flat colour on black: without row filters and at zlib's fastest
     // level the file is hardly larger, and encoding takes a fraction of the time.
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
+        if (indexed) {
+            png_write_row(png, const_cast<png_byte*>(indexed->indexes.data() + static_cast<size_t>(y) * w));
+            continue;
+        }
         const uint32_t* src = pixels + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             row[3 * x] = static_cast<png_byte>(src[x] >> 16);
@@ -78,7 +123,9 @@ bool encode_png_pixels(const uint32_t* pixels, int width, int height, std::strin
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     png_target target;
     target.bytes = &bytes;
-    if (encode(pixels, width, height, target, row)) return true;
+    indexed_picture indexed;
+    const bool few_colours = index_colours(pixels, static_cast<size_t>(width) * height, indexed);
+    if (encode(pixels, width, height, few_colours ? &indexed : nullptr, target, row)) return true;
     if (error) *error = target.message;
     bytes.clear();
     return false;
