@@ -53,7 +53,9 @@ bool build_demo_model(int k, const render_options& o, std::string& problem) {
         problem = "Model" + std::to_string(k + 1) + " could not be built";
         return false;
     }
-    reproject_model(m);
+    // Construction has just projected the model and its box with this observer and no
+    // transformation is pending, so of a reprojection only the image grid is left.
+    setup_image_grid(first_proj(m));
     return true;
 }
 
