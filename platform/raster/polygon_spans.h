@@ -49,7 +49,11 @@ inline int64_t edge_column(const poly_edge& e, int64_t y) {
         // Both operands are exact in a double and the quotient is below 2^26, so its
         // rounding never crosses an integer; the division pipelines, unlike idiv.
         const double num = static_cast<double>((2 * (y - e.y_low) + 1) * e.dx - dy);
-        return e.x + static_cast<int64_t>(std::ceil(num / static_cast<double>(2 * dy)));
+        const double q = num / static_cast<double>(2 * dy);
+        // Ceiling by truncation and one step up: no call into the maths library.
+        int64_t t = static_cast<int64_t>(q);
+        if (static_cast<double>(t) < q) ++t;
+        return e.x + t;
     }
 }
 

@@ -51,7 +51,14 @@ bool fault(std::string& problem, std::string text) {
     return false;
 }
 
-std::string quoted(std::string_view v) { return "\"" + std::string(v) + "\""; }
+std::string quoted(std::string_view v) {
+    std::string text;
+    text.reserve(v.size() + 2);
+    text += '"';
+    text += v;
+    text += '"';
+    return text;
+}
 
 bool parse_float(std::string_view text, float& out) {
     const char* first = text.data();
