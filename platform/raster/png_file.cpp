@@ -1,6 +1,7 @@
 #include "platform/raster/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -90,9 +91,11 @@ bool encode(const uint32_t* pixels, int w, int h, const indexed_picture* indexed
         png_set_PLTE(png, info, const_cast<png_color*>(indexed->palette.data()),
                      static_cast<int>(indexed->palette.size()));
     // Pictures are mostly flat colour on black: without row filters and at zlib's fastest
-    // level the file is hardly larger, and encoding takes a fraction of the time.
+    // level the file is hardly larger, and encoding takes a fraction of the time; runs of
+    // one colour are what there is to find, and looking only for them makes it smaller.
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
         if (indexed) {
