@@ -138,15 +138,6 @@ void display_all(scene_context& sc, int report_empty) {
     draw_world_axes_if_on(sc);
 }
 
-void redraw_scene(scene_context& sc) {
-    clear_picture(sc);
-    for_each_model_in_use([&](model& m) {
-        draw_model(sc, m);
-        draw_body_axes_if_on(sc, m);
-    });
-    draw_world_axes_if_on(sc);
-}
-
 void show_wire_frames(scene_context& sc) {
     show_selected(sc, [&](model& m) {
         const int16_t hide = m.hide_lines, cover = m.cover_surf;

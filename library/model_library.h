@@ -22,16 +22,14 @@ void toggle_model_option(model_option option);
 void draw_image_meshes(scene_context& sc);
 // Reprojects and redraws every model in use (the "Construction" command).
 void rebuild_scene(scene_context& sc);
-// Redraws every model in use from its last projection; with report_empty 1 an
-// empty scene shows "No model is initialized.".
+// Redraws every model in use from its last projection, with its body axes, then the
+// world axes; with report_empty 1 an empty scene shows "No model is initialized.".
+// With 0 it is the redraw that ends every navigation step.
 void display_all(scene_context& sc, int report_empty);
 void show_wire_frames(scene_context& sc);
 void show_covered_surfaces(scene_context& sc);
 void show_visual_bounds(scene_context& sc);
 // Copies the transformation request into every active model and reprojects it.
 void transform_active_models(scene_context& sc);
-// The redraw that ends every navigation step: every model in use, its body axes,
-// the world axes; no empty-scene message.
-void redraw_scene(scene_context& sc);
 // A modal message box with an empty title, owned by the client: query icon.
 void show_query_message(const char* text);

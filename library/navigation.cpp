@@ -14,7 +14,7 @@
 
 void walk_step(scene_context& sc, float factor) {
     observer_walk(factor);
-    redraw_scene(sc);
+    display_all(sc, 0);
 }
 
 void shift_focus_to(scene_context& sc, LONG x, LONG y) {
@@ -39,7 +39,7 @@ void telescope_step(scene_context& sc, float factor) {
     view_angle = view_angle - factor * view_angle;
     update_view_half_width();
     compute_scale(sc);
-    redraw_scene(sc);
+    display_all(sc, 0);
 }
 
 void screen_zoom_at(scene_context& sc, LONG x, LONG y) {
