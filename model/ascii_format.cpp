@@ -38,7 +38,11 @@ void append_block(std::string& out, const model& m, int block, bool is_demo) {
     out += is_demo ? "Demo#" + std::to_string(block + 1) : std::string(b.name);
     out += "\nColor: ";
     out += colour_name(first_proj(m).colour);
-    out += "\n" + std::to_string(b.nu + 1) + " " + std::to_string(b.nv + 1) + "\n";
+    out += '\n';
+    out += std::to_string(b.nu + 1);
+    out += ' ';
+    out += std::to_string(b.nv + 1);
+    out += '\n';
     for (const dot& d : b.dots) append_point(out, d.x, d.y, d.z);
     out += "Coordinate:\n";
     for (const axis_segment& axis : b.axes) {

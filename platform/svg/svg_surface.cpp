@@ -128,7 +128,7 @@ std::string svg_surface::area_paint() {
     const std::string key = std::to_string(pattern_) + colour_text(fill) + (back ? colour_text(palette_pixel(back_colour_)) : "");
     auto found = pattern_ids_.find(key);
     if (found == pattern_ids_.end()) {
-        const std::string id = "p" + std::to_string(pattern_ids_.size() + 1);
+        const std::string id = 'p' + std::to_string(pattern_ids_.size() + 1);
         // The tile starts at the lower-left corner of pixel (0, 0), so tile row r falls on
         // the device rows whose y & 7 is r, as the raster anchors its patterns.
         defs_ += "<pattern id=\"" + id +
@@ -313,7 +313,8 @@ void svg_surface::polygons(ULONG count, const POLYGON* list, ULONG options, ULON
     if (d.empty()) return;
     std::string attributes = area_paint();
     if (boundary) {
-        attributes += " " + stroke_paint();
+        attributes += ' ';
+        attributes += stroke_paint();
         if (line_type_ == LINETYPE_ALTERNATE) attributes += " stroke-dasharray=\"1 1\" stroke-dashoffset=\"0.5\"";
     } else {
         attributes += " stroke=\"none\"";
