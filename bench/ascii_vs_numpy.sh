@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 source scripts/install_missing.sh
 orbalind_install_missing python3-numpy
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBALIND_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --target ascii_bench >/dev/null
 export ORBALIND_BENCH_DAT=${ORBALIND_BENCH_DAT:-/tmp/orbalind_bench_1000x1000.dat}
 "$build/bench/ascii_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true

@@ -347,11 +347,25 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
         // Overpainting: the border simply lands on top of the fill.
         for_each_span([&](int64_t y, int64_t a, int64_t b) { fill_area_span(y, a, b); });
         if (!boundary) return;
+        // An edge of no length lights only a vertex that the edges beside it light too,
+        // unless every edge is one point (a polygon of one point).
+        bool any_edge = false, drawn = false;
         if (inside) {
-            for_each_edge([&](POINTL a, POINTL b) { draw_walk(whole_line(a.x, a.y, b.x, b.y)); });
+            for_each_edge([&](POINTL a, POINTL b) {
+                any_edge = true;
+                if (a == b) return;
+                draw_walk(whole_line(a.x, a.y, b.x, b.y));
+                drawn = true;
+            });
         } else {
-            for_each_edge([&](POINTL a, POINTL b) { draw_line(a.x, a.y, b.x, b.y); });
+            for_each_edge([&](POINTL a, POINTL b) {
+                any_edge = true;
+                if (a == b) return;
+                draw_line(a.x, a.y, b.x, b.y);
+                drawn = true;
+            });
         }
+        if (any_edge && !drawn) draw_line(start.x, start.y, start.x, start.y);
         return;
     }
 
