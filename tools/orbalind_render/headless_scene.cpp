@@ -97,26 +97,32 @@ bool load_ascii_file(const std::string& path, std::string& problem) {
     return false;
 }
 
-bool build_scene(const render_options& o, drawing_surface& surface, std::string& problem) {
+bool build_scene(const render_options& o, drawing_surface& surface, std::string& problem,
+                 const std::function<void()>& fonts_ready) {
     reset_scene_state();
     scene.hps = &surface;
-    create_label_font("Tms Rmn");
     init_models();
     init_shell_flags();
     init_pointer_state();
     set_window(o.width, o.height);
-    // The presentation space as the viewer's first paint leaves it: the title sequence
-    // chooses the character set, mode and box that the axis letters are drawn with.
-    leave_title_state();
     shell.title_shown = 1;
 
     set_observer(o.view_angle, o.phi, o.theta, o.screen_dist);
     shell.eye_screen_set = 1;
     setup_world_axes();
+    bool built = true;
     for (int n : o.models)
-        if (!build_demo_model(n - 1, o, problem)) return false;
+        if (built && !build_demo_model(n - 1, o, problem)) built = false;
     for (const std::string& path : o.inputs)
-        if (!load_ascii_file(path, problem)) return false;
+        if (built && !load_ascii_file(path, problem)) built = false;
+
+    // The label font and the presentation space as the viewer's first paint leaves them:
+    // the title sequence chooses the character set, mode and box of the axis letters.
+    // Nothing drawn or built so far depends on them.
+    if (fonts_ready) fonts_ready();
+    if (!built) return false;
+    create_label_font("Tms Rmn");
+    leave_title_state();
 
     for_each_model_in_use([&](model& m) { apply_options(m, o); });
     shell.world_axes_on = o.world_axes ? 1 : 0;

@@ -4,6 +4,7 @@
 // Writes the process-wide scene records; needs a window system installed (a null one).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/drawing_surface.h"
@@ -14,7 +15,10 @@
 // axes, builds the demo models and reads the input files, then makes every model active
 // with the options' view, box, labels and axes. False with a one-line `problem` (naming
 // the file and the block) when an input file cannot be read or is malformed.
-bool build_scene(const render_options& options, drawing_surface& surface, std::string& problem);
+// `fonts_ready`, when given, is called before the first use of a font, after the models
+// are built: the caller may be loading the font meanwhile.
+bool build_scene(const render_options& options, drawing_surface& surface, std::string& problem,
+                 const std::function<void()>& fonts_ready = {});
 
 // The viewer's redraw of the whole scene into the scene's surface: the cleared picture,
 // every model in use (demo slots first) with its contour lines in the contour view and

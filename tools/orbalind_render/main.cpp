@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "model/ascii_format.h"
 #include "model/file_io.h"
@@ -14,6 +15,7 @@
 #include "platform/window_system.h"
 #include "tools/orbalind_render/headless_scene.h"
 #include "platform/null_window_system.h"
+#include "platform/raster/outline_font.h"
 #include "platform/raster/png_file.h"
 #include "tools/orbalind_render/render_options.h"
 
@@ -63,7 +65,12 @@ bool write_replacing(const std::string& path, const std::string& data, std::stri
 template <typename Surface, typename Finish>
 bool render_on(Surface& surface, const render_options& o, Finish&& finish, std::string& picture, std::string& dat,
                std::string& problem) {
-    if (!build_scene(o, surface, problem)) return false;
+    // The label font is looked up while the models are built: the font library's start-up
+    // costs as much as building a small mesh, and nothing else touches fonts meanwhile.
+    std::thread font_lookup([] { find_outline_font("Tms Rmn"); });
+    const bool built = build_scene(o, surface, problem, [&] { font_lookup.join(); });
+    if (font_lookup.joinable()) font_lookup.join();
+    if (!built) return false;
     if (!o.dat_output.empty()) dat = write_ascii_models();
     if (o.picture_output.empty()) return true;
     draw_scene(o.view);
