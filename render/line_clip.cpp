@@ -112,6 +112,8 @@ int16_t clip_outside_segment(const scene_context& s, POINTL& p1, POINTL& p2, int
     return 1;
 }
 
+}  // namespace
+
 void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2) {
     if (s.box_mode == 1) {
         int16_t visible = 0;
@@ -121,8 +123,6 @@ void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2) {
     GpiSetCurrentPosition(s.hps, &p1);
     GpiLine(s.hps, &p2);
 }
-
-}  // namespace
 
 POINTL snap_into_clip_box(const scene_context& s, POINTL p) {
     p.x = std::clamp<LONG>(p.x, s.clip_box[clip_left], std::max(s.clip_box[clip_left], s.clip_box[clip_right]));

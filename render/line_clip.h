@@ -25,6 +25,10 @@ bool clip_box_is_empty(const scene_context& s);
 // end was replaced. With both ends outside the drawn direction may be reversed.
 int16_t rect_clip_line(const scene_context& s, POINTL& p1, POINTL& p2, int16_t& visible);
 
+// Draws p1-p2 (device pixels), clipped to clip_box when box_mode is 1, in the current
+// line attributes.
+void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2);
+
 // Draws a-b (image points) mapped with image_to_device, clipped to clip_box when
 // box_mode is 1, in the current line attributes. Nothing is drawn from an undefined
 // mapping.

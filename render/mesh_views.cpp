@@ -1,5 +1,6 @@
 #include "render/mesh_views.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -41,6 +42,12 @@ void compute_cell_keys(const body& b, const body_proj& p, float* key) {
     }
 }
 
+// True when q points into the n records from `first` (a total order, so no undefined
+// comparison of unrelated pointers).
+bool within(const pdot* q, const pdot* first, size_t n) {
+    return !std::less<const pdot*>()(q, first) && std::less<const pdot*>()(q, first + n);
+}
+
 }  // namespace
 
 void draw_wire_frame(scene_context& s, const model& m) {
@@ -48,11 +55,24 @@ void draw_wire_frame(scene_context& s, const model& m) {
     if (!compute_scale(s)) return;
     const body_proj& p = first_proj(m);
     const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
+    if (n <= 0 || p.pdots.empty()) return;
+    // Every dot ends up to four grid lines: it is mapped to the device once for the pass.
+    const size_t dots = size_t(p.pdots.size());
+    std::unique_ptr<POINTL[]> device(new (std::nothrow) POINTL[dots]);
+    std::unique_ptr<bool[]> mapped(new (std::nothrow) bool[dots]);
+    if (!device || !mapped) return;
+    const pdot* first = p.pdots.begin();
+    for (size_t k = 0; k < dots; ++k) mapped[k] = image_to_device(s, first[k], device[k]);
     for (int32_t l = 1; l <= n; ++l) {
         const surf_line& line = p.lines[l];
         if (line_kind(line) != line_kind_grid || !has_ends(line)) continue;
         if (is_behind_eye(*line.from) || is_behind_eye(*line.to)) continue;
-        draw_segment(s, *line.from, *line.to);
+        if (within(line.from, first, dots) && within(line.to, first, dots)) {
+            const size_t a = size_t(line.from - first), b = size_t(line.to - first);
+            if (mapped[a] && mapped[b]) draw_device_segment(s, device[a], device[b]);
+        } else {
+            draw_segment(s, *line.from, *line.to);
+        }
     }
 }
 
