@@ -186,14 +186,19 @@ void on_button2_down(HWND hwnd) {
     if (shell.telescope_mode == 1) telescope_on_button(-0.05f);
 }
 
-// Button 3 and Esc: the universal stop.
-void stop_everything(HWND hwnd) {
+// The common part of the two stops: Mini VR ends with a rebuilt scene, every mode ends.
+void stop_modes() {
     if (shell.mini_vr_mode == 1) {
         shell.mini_vr_mode = 0;
         rebuild_scene(scene);
     }
     reset_navigation_modes();
     end_pointer_modes();
+}
+
+// Esc, pressed or released.
+void stop_everything(HWND hwnd) {
+    stop_modes();
     show_arrow_pointer();
     set_menu_text(hwnd, IDM_WALK, "Walk Stoped");
 }
@@ -204,12 +209,7 @@ void on_button3_down(HWND hwnd) {
     click_tone();
     show_arrow_pointer();
     set_menu_text(hwnd, IDM_WALK, "Walk Stoped");
-    if (shell.mini_vr_mode == 1) {
-        shell.mini_vr_mode = 0;
-        rebuild_scene(scene);
-    }
-    reset_navigation_modes();
-    end_pointer_modes();
+    stop_modes();
 }
 
 void centre_pointer(HWND hwnd) {

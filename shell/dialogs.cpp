@@ -31,8 +31,6 @@ USHORT index_from(MPARAM mp2) {
 
 USHORT demo_slot(USHORT index) { return index < demo_slot_count ? index : 0; }
 
-float radians(float degrees) { return static_cast<float>(static_cast<double>(degrees) * orbalind_pi / 180.0); }
-
 void refuse(HWND dialog, const std::string& text) {
     WinMessageBox(HWND_DESKTOP, dialog, text.c_str(), "", 0, MB_OK | MB_CRITICAL);
 }
@@ -131,9 +129,9 @@ bool store_transform(HWND dialog) {
     transform_req.ax = v[0];
     transform_req.ay = v[1];
     transform_req.az = v[2];
-    transform_req.phi = radians(v[3]);
-    transform_req.theta = radians(v[4]);
-    transform_req.gamma = radians(v[5]);
+    transform_req.phi = degrees_to_radians(v[3]);
+    transform_req.theta = degrees_to_radians(v[4]);
+    transform_req.gamma = degrees_to_radians(v[5]);
     transform_req.sx = v[6] / 100.0f;
     transform_req.sy = v[7] / 100.0f;
     transform_req.sz = v[8] / 100.0f;

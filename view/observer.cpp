@@ -4,11 +4,13 @@
 
 #include "view/projection.h"
 
+float degrees_to_radians(float degrees) { return static_cast<float>((orbalind_pi * degrees) / 180.0); }
+
 void set_observer(float angle_degrees, float phi_degrees, float theta_degrees, float screen_dist) {
     eye.r = eye_screen_distance;
-    view_angle = static_cast<float>((orbalind_pi * angle_degrees) / 180.0);
-    eye.phi = static_cast<float>((orbalind_pi * phi_degrees) / 180.0);
-    eye.theta = static_cast<float>((orbalind_pi * theta_degrees) / 180.0);
+    view_angle = degrees_to_radians(angle_degrees);
+    eye.phi = degrees_to_radians(phi_degrees);
+    eye.theta = degrees_to_radians(theta_degrees);
     view_state.screen_dist = screen_dist;
     update_view_half_width();
 }

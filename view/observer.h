@@ -17,6 +17,9 @@ constexpr float default_phi_degrees = 30.0f;
 constexpr float default_theta_degrees = 70.0f;
 constexpr float default_screen_dist = 150.0f;
 
+// Degrees entered in a dialog as radians: pi * degrees / 180 in double, stored as float.
+float degrees_to_radians(float degrees);
+
 // Stores the observer from dialog values: angles in degrees, distance in world units.
 // r = 5; each angle = pi*deg/180 in double, stored as float; view_half_width =
 // r*tan(stored view_angle). Does not run setup_world_axes.
