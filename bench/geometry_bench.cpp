@@ -82,6 +82,6 @@ void sort_random_keys(benchmark::State& state) {
         benchmark::DoNotOptimize(order.data());
     }
 }
-BENCHMARK(sort_random_keys)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(sort_random_keys)->Arg(40401)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

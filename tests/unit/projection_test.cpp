@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -155,6 +157,74 @@ TEST_F(projection_test, index_sort_orders_ascending_with_its_own_order_of_equal_
         index_sort(n, key.data(), order.data());
         EXPECT_EQ(std::vector<int32_t>(order.begin() + 1, order.end()), c.order);
         EXPECT_EQ(order[0], -1);  // element 0 is not used
+    }
+}
+
+// The index heap sort step by step, as the procedure reads: the order every faster
+// form must reproduce, equal keys included.
+std::vector<int32_t> reference_index_sort(const std::vector<float>& key) {
+    const int32_t n = int32_t(key.size()) - 1;
+    std::vector<int32_t> order(n + 1);
+    for (int32_t j = 1; j <= n; ++j) order[j] = j;
+    if (n < 2) return order;
+    int32_t l = n / 2 + 1, ir = n;
+    for (;;) {
+        int32_t t;
+        if (l > 1) {
+            t = order[--l];
+        } else {
+            t = order[ir];
+            order[ir] = order[1];
+            if (--ir == 1) {
+                order[1] = t;
+                return order;
+            }
+        }
+        const float q = key[t];
+        int32_t i = l, j = l + l;
+        while (j <= ir) {
+            if (j < ir && key[order[j]] < key[order[j + 1]]) ++j;
+            if (q < key[order[j]]) {
+                order[i] = order[j];
+                i = j;
+                j += j;
+            } else {
+                j = ir + 1;
+            }
+        }
+        order[i] = t;
+    }
+}
+
+TEST_F(projection_test, index_sort_matches_the_step_by_step_procedure) {
+    std::mt19937 rng(11);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct kind {
+        const char* name;
+        std::function<float()> value;
+    };
+    std::uniform_int_distribution<int> few(0, 3);
+    std::uniform_real_distribution<float> spread(-1, 1);
+    std::uniform_int_distribution<int> one_in(0, 9);
+    const kind kinds[] = {
+        {"four values", [&] { return float(few(rng)); }},
+        {"distinct", [&] { return spread(rng); }},
+        {"signed zeros", [&] { return few(rng) < 2 ? 0.0f : -0.0f; }},
+        {"with NaN", [&] { return one_in(rng) == 0 ? nan : float(few(rng)); }},
+    };
+    for (const kind& k : kinds) {
+        for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1000}) {
+            for (int round = 0; round < 4; ++round) {
+                std::vector<float> key(n + 1, 0.0f);
+                for (int32_t j = 1; j <= n; ++j) key[j] = k.value();
+                std::vector<int32_t> order(n + 1, -1);
+                index_sort(n, key.data(), order.data());
+                const std::vector<int32_t> want = reference_index_sort(key);
+                ASSERT_EQ(std::vector<int32_t>(order.begin() + 1, order.end()),
+                          std::vector<int32_t>(want.begin() + 1, want.end()))
+                    << k.name << ", n = " << n << ", round " << round;
+            }
+        }
     }
 }
 
