@@ -277,9 +277,117 @@ void raster_surface::box(LONG control, POINTL corner) {
 
 // ---- Polygons ---------------------------------------------------------------
 
+bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, ULONG count) {
+    constexpr int max_rows = 32;
+    constexpr int max_crossings = 5;  // one per edge; a closed figure has an even number
+    POINTL v[6];
+    v[0] = start;
+    int32_t x_min = start.x, x_max = start.x, y_min = start.y, y_max = start.y;
+    for (ULONG k = 0; k < count; ++k) {
+        v[k + 1] = points[k];
+        x_min = std::min(x_min, points[k].x);
+        x_max = std::max(x_max, points[k].x);
+        y_min = std::min(y_min, points[k].y);
+        y_max = std::max(y_max, points[k].y);
+    }
+    v[count + 1] = start;
+    if (x_min < clip_.x0 || x_max >= clip_.x1 || y_min < clip_.y0 || y_max >= clip_.y1 || y_max - y_min > max_rows)
+        return false;
+    // Inside the picture every coordinate and difference fits 32 bits.
+    const int edges = static_cast<int>(count) + 1;
+
+    // The fill: the rows [y_min, y_max) and the columns at which each edge crosses
+    // their centre lines, as in for_each_polygon_span, with one division per edge.
+    int32_t xs[max_rows][max_crossings];
+    uint8_t n[max_rows] = {};
+    for (int e = 0; e < edges; ++e) {
+        POINTL a = v[e], b = v[e + 1];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        // Row y_low + t crosses at a.x + ceil(((2t + 1) dx - dy) / (2 dy)). With
+        // dx = w dy + r, 0 <= r < dy, that is a.x + floor(w / 2) at t = 0, plus one
+        // when w is odd and r > 0; each further row adds w and 2r / (2 dy).
+        const int32_t dy = b.y - a.y, dx = b.x - a.x;
+        int32_t w = dx / dy, r = dx % dy;
+        if (r < 0) {
+            --w;
+            r += dy;
+        }
+        int32_t column = a.x + (w >> 1);
+        int32_t rest = dy - r;  // ceil(...) 2 dy - ((2t + 1) dx - dy), in [0, 2 dy)
+        if ((w & 1) != 0) {
+            rest = r == 0 ? 0 : 2 * dy - r;
+            column += r == 0 ? 0 : 1;
+        }
+        for (int32_t y = a.y - y_min, end = b.y - y_min;;) {
+            const uint8_t k = n[y];
+            if (k < max_crossings) {
+                xs[y][k] = column;
+                n[y] = uint8_t(k + 1);
+            }
+            if (++y == end) break;
+            column += w;
+            rest -= 2 * r;
+            if (rest < 0) {
+                ++column;
+                rest += 2 * dy;
+            }
+        }
+    }
+    const uint32_t area = area_pixel_;
+    uint32_t* const rows = buffer_.data() + index_of(0, y_min);
+    for (int32_t t = 0; t < y_max - y_min; ++t) {
+        uint32_t* row = rows - ptrdiff_t(t) * width_;
+        int32_t* c = xs[t];
+        const int k = n[t];
+        if (k == 2) {
+            const int32_t a = std::min(c[0], c[1]), b = std::max(c[0], c[1]);
+            for (int32_t x = a; x < b; ++x) row[x] = area;
+            continue;
+        }
+        std::sort(c, c + k);
+        for (int i = 0; i + 1 < k; i += 2)
+            for (int32_t x = c[i]; x < c[i + 1]; ++x) row[x] = area;
+    }
+
+    // The border over it: the lines of line(), both ends lit.
+    const uint32_t colour = line_pixel_;
+    const ptrdiff_t up = -static_cast<ptrdiff_t>(width_);
+    bool drawn = false;
+    for (int e = 0; e < edges; ++e) {
+        const POINTL a = v[e], b = v[e + 1];
+        if (a == b) continue;
+        drawn = true;
+        const int32_t dx = b.x - a.x, dy = b.y - a.y;
+        const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const bool x_major = adx >= ady;
+        const int32_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
+        const ptrdiff_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -up : up;
+        const ptrdiff_t major_step = x_major ? step_x : step_y;
+        const ptrdiff_t minor_step = x_major ? step_y : step_x;
+        uint32_t* p = buffer_.data() + index_of(a.x, a.y);
+        int32_t error = -major;
+        for (int32_t left = major;; --left) {
+            *p = colour;
+            if (left == 0) break;
+            const int32_t next = error + 2 * minor;
+            const bool take = next >= 0;
+            p += take ? major_step + minor_step : major_step;
+            error = take ? next - 2 * major : next;
+        }
+    }
+    if (!drawn) buffer_[index_of(start.x, start.y)] = colour;
+    return true;
+}
+
 void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
     if (!list || count == 0 || clip_.empty()) return;
     const POINTL start = position_;
+    // The cells of a mesh.
+    if (count == 1 && list[0].aPointl && list[0].ulPoints >= 1 && list[0].ulPoints <= 4 &&
+        (options & POLYGON_BOUNDARY) != 0 && (model & POLYGON_EXCL) != 0 && mix_kind_ == mix_kind::overpaint &&
+        !dotted_ && !pattern_rows_ && small_outlined_polygon(start, list[0].aPointl, list[0].ulPoints))
+        return;
     auto usable = [](const POLYGON& p) { return p.ulPoints == 0 || p.aPointl != nullptr; };
     // Every polygon runs from the current position through its points and back.
     auto for_each_edge = [&](auto&& fn) {

@@ -101,6 +101,10 @@ private:
     // Area colour, pattern and mix over a rectangle or one row inside clip_.
     void fill_area_rect(const pixel_rect& r);
     void fill_area_span(int64_t y, int64_t x0, int64_t x1);
+    // The fast form of polygons() for one small outlined polygon of 1 to 4 points after
+    // `start`, drawn solid and overpainting; false, having drawn nothing, when the
+    // polygon does not lie wholly inside clip_ or spans too many rows.
+    bool small_outlined_polygon(POINTL start, const POINTL* points, ULONG count);
     void area_pixel(ptrdiff_t index, int64_t x, int64_t y);
     void line_pixel(uint32_t& p) const;
     // Applies and clears the marks of mask_ inside `r`: border marks in the line

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,57 @@ TEST(raster_surface, polygons_fill_pixels_whose_centres_are_inside) {
         POINTL at{};
         GpiQueryCurrentPosition(&s, &at);
         EXPECT_EQ(at, c.points[0]);
+    }
+}
+
+// An outlined polygon is its fill with its edges drawn over it, whatever its shape and
+// wherever it lies: small cells take a faster path than large or clipped ones.
+TEST(raster_surface, outlined_polygons_are_their_fill_with_their_edges_drawn_over_it) {
+    std::vector<std::vector<POINTL>> shapes = {
+        {{3, 3}, {3, 3}},
+        {{2, 5}, {9, 5}, {4, 5}},
+        {{6, 1}, {6, 12}},
+        {{1, 1}, {12, 12}, {12, 1}, {1, 12}},
+        {{1, 1}, {5, 5}, {9, 9}, {5, 5}},
+        {{2, 2}, {2, 2}, {10, 3}, {10, 3}, {4, 11}},
+        {{0, 0}, {29, 0}, {29, 43}, {0, 43}},
+        {{5, 2}, {20, 34}, {6, 30}},
+        {{5, 2}, {20, 33}, {6, 30}},
+        {{-3, 4}, {8, 2}, {9, 9}},
+        {{25, 30}, {32, 41}, {27, 46}},
+    };
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> size(1, 4), spread(0, 2), x_at(-4, 33), y_at(-4, 47), near(-6, 6);
+    for (int round = 0; round < 3000; ++round) {
+        // Cells of a few pixels, mid-sized figures and figures across the picture's edges.
+        const int reach = spread(rng) == 0 ? 20 : 6;
+        std::vector<POINTL> shape{{x_at(rng), y_at(rng)}};
+        for (int k = size(rng); k > 0; --k) {
+            const POINTL p{shape[0].x + near(rng) * reach / 6, shape[0].y + near(rng) * reach / 6};
+            shape.push_back(p);
+        }
+        shapes.push_back(shape);
+    }
+    for (const std::vector<POINTL>& shape : shapes) {
+        auto prepare = [](raster_surface& s) {
+            GpiSetColor(&s, CLR_RED);
+            AREABUNDLE area;
+            area.lColor = CLR_GREEN;
+            GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+        };
+        raster_surface outlined(30, 44), reference(30, 44);
+        prepare(outlined);
+        prepare(reference);
+        polygon(&outlined, shape, POLYGON_BOUNDARY);
+        polygon(&reference, shape, POLYGON_NOBOUNDARY);
+        move_to(&reference, shape[0].x, shape[0].y);
+        for (size_t k = 1; k <= shape.size(); ++k) {
+            const POINTL to = shape[k % shape.size()];
+            GpiLine(&reference, &to);
+        }
+        std::string points;
+        for (const POINTL& p : shape) points += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+        ASSERT_EQ(picture(outlined), picture(reference)) << points;
     }
 }
 
