@@ -5,7 +5,8 @@
 set -uo pipefail
 program=${1:?usage: ascii_round_trip.sh <orbalind binary> <output dir>}
 out=${2:?usage: ascii_round_trip.sh <orbalind binary> <output dir>}/ascii_round_trip
-mkdir -p "$out"
+# A file left by an earlier run would make the file dialogs ask before replacing it.
+rm -rf "$out" && mkdir -p "$out"
 source "$(dirname "$0")/lib/e2e_common.bash"
 file="$out/sphere.dat"
 rm -f "$file"

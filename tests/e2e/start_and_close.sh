@@ -6,7 +6,8 @@
 set -uo pipefail
 program=${1:?usage: start_and_close.sh <orbalind binary> <output dir>}
 out=${2:?usage: start_and_close.sh <orbalind binary> <output dir>}/start_and_close
-mkdir -p "$out"
+# A file left by an earlier run would make the file dialogs ask before replacing it.
+rm -rf "$out" && mkdir -p "$out"
 source "$(dirname "$0")/lib/e2e_common.bash"
 
 start_x_server || fail "no free display"
