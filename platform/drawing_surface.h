@@ -18,6 +18,17 @@ public:
     // Line from the current position to `to` in the line colour, type and mix;
     // the current position moves to `to`.
     virtual void line(POINTL to) = 0;
+    // Lines from points[0] to points[1], points[2] to points[3] and so on, as line()
+    // draws them; the current position moves to the last point (an unpaired last
+    // point only moves it). Surfaces that draw many short lines fast override it.
+    virtual void disjoint_lines(LONG count, const POINTL* points) {
+        if (!points || count <= 0) return;
+        for (LONG k = 0; k + 1 < count; k += 2) {
+            set_current_position(points[k]);
+            line(points[k + 1]);
+        }
+        set_current_position(points[count - 1]);
+    }
     // Rectangle from the current position to `corner`: DRO_FILL, DRO_OUTLINE or
     // DRO_OUTLINEFILL. The current position stays where it is.
     virtual void box(LONG control, POINTL corner) = 0;

@@ -30,6 +30,12 @@ LONG GpiLine(HPS hps, const POINTL* p) {
     return 1;
 }
 
+LONG GpiPolyLineDisjoint(HPS hps, LONG count, const POINTL* points) {
+    if (!hps || !points || count < 0) return 0;
+    hps->disjoint_lines(count, points);
+    return 1;
+}
+
 LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG, LONG) {
     if (!hps || !corner) return 0;
     hps->box(control, *corner);

@@ -12,6 +12,9 @@ BOOL DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* out);
 BOOL GpiSetCurrentPosition(HPS hps, const POINTL* p);
 BOOL GpiQueryCurrentPosition(HPS hps, POINTL* p);
 LONG GpiLine(HPS hps, const POINTL* p);
+// Lines from the first point to the second, the third to the fourth and so on; the
+// current position ends at the last point.
+LONG GpiPolyLineDisjoint(HPS hps, LONG count, const POINTL* points);
 LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG h_round, LONG v_round);
 LONG GpiPolygons(HPS hps, ULONG count, const POLYGON* polygons, ULONG options, ULONG model);
 BOOL GpiSetColor(HPS hps, LONG colour);

@@ -124,6 +124,11 @@ void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2) {
     GpiLine(s.hps, &p2);
 }
 
+void device_segment_batch::flush() {
+    if (count_ > 0) GpiPolyLineDisjoint(s_.hps, count_, ends_);
+    count_ = 0;
+}
+
 POINTL snap_into_clip_box(const scene_context& s, POINTL p) {
     p.x = std::clamp<LONG>(p.x, s.clip_box[clip_left], std::max(s.clip_box[clip_left], s.clip_box[clip_right]));
     p.y = std::clamp<LONG>(p.y, s.clip_box[clip_bottom], std::max(s.clip_box[clip_bottom], s.clip_box[clip_top]));

@@ -29,6 +29,35 @@ int16_t rect_clip_line(const scene_context& s, POINTL& p1, POINTL& p2, int16_t& 
 // line attributes.
 void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2);
 
+// Device segments drawn as draw_device_segment draws them, gathered so that the
+// surface draws many in one call. The current position ends as after the last
+// segment; anything still gathered is drawn by flush() or at the end of the scope.
+class device_segment_batch {
+public:
+    explicit device_segment_batch(const scene_context& s) : s_(s) {}
+    ~device_segment_batch() { flush(); }
+    device_segment_batch(const device_segment_batch&) = delete;
+    device_segment_batch& operator=(const device_segment_batch&) = delete;
+
+    void add(POINTL p1, POINTL p2) {
+        if (s_.box_mode == 1) {
+            int16_t visible = 0;
+            rect_clip_line(s_, p1, p2, visible);
+            if (visible != 1) return;
+        }
+        ends_[count_++] = p1;
+        ends_[count_++] = p2;
+        if (count_ == capacity) flush();
+    }
+    void flush();
+
+private:
+    static constexpr int32_t capacity = 512;  // ends, an even number
+    const scene_context& s_;
+    POINTL ends_[capacity];
+    int32_t count_ = 0;
+};
+
 // Draws a-b (image points) mapped with image_to_device, clipped to clip_box when
 // box_mode is 1, in the current line attributes. Nothing is drawn from an undefined
 // mapping.

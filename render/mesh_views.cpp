@@ -63,14 +63,16 @@ void draw_wire_frame(scene_context& s, const model& m) {
     if (!device || !mapped) return;
     const pdot* first = p.pdots.begin();
     for (size_t k = 0; k < dots; ++k) mapped[k] = image_to_device(s, first[k], device[k]);
+    device_segment_batch batch(s);
     for (int32_t l = 1; l <= n; ++l) {
         const surf_line& line = p.lines[l];
         if (line_kind(line) != line_kind_grid || !has_ends(line)) continue;
         if (is_behind_eye(*line.from) || is_behind_eye(*line.to)) continue;
         if (within(line.from, first, dots) && within(line.to, first, dots)) {
             const size_t a = size_t(line.from - first), b = size_t(line.to - first);
-            if (mapped[a] && mapped[b]) draw_device_segment(s, device[a], device[b]);
+            if (mapped[a] && mapped[b]) batch.add(device[a], device[b]);
         } else {
+            batch.flush();  // keeps the order of drawing
             draw_segment(s, *line.from, *line.to);
         }
     }

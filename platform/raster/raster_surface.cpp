@@ -58,6 +58,29 @@ inline void walk_line(T* base, int width, int height, const line_walk& w, bool d
     }
 }
 
+// The pixels walk_line gives the whole line from a to b, both inside the buffer,
+// painted in `colour`: the same steps without the set-up for clipping.
+inline void paint_line_inside(uint32_t* base, int width, int height, POINTL a, POINTL b, uint32_t colour) {
+    const ptrdiff_t up = -static_cast<ptrdiff_t>(width);
+    const int32_t dx = b.x - a.x, dy = b.y - a.y;
+    const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool x_major = adx >= ady;
+    const int64_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
+    const ptrdiff_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -up : up;
+    const ptrdiff_t major_step = x_major ? step_x : step_y;
+    const ptrdiff_t minor_step = x_major ? step_y : step_x;
+    uint32_t* p = base + (static_cast<ptrdiff_t>(height - 1 - a.y) * width + a.x);
+    int64_t error = -major;
+    for (int64_t left = major;; --left) {
+        *p = colour;
+        if (left == 0) return;
+        const int64_t next = error + 2 * minor;
+        const bool take = next >= 0;
+        p += take ? major_step + minor_step : major_step;
+        error = take ? next - 2 * major : next;
+    }
+}
+
 // Calls fn(x, y, k) for the pixels of the border of `r` that lie inside `clip`, k being
 // the pixel's place on a walk once round the border from the lower-left corner; each
 // pixel comes once, and nothing outside `clip` is visited.
@@ -245,6 +268,21 @@ void raster_surface::line(POINTL to) {
     position_ = to;
 }
 
+void raster_surface::disjoint_lines(LONG count, const POINTL* points) {
+    if (!points || count <= 0) return;
+    const LONG pairs = count / 2;
+    const bool plain = mix_kind_ == mix_kind::overpaint && !dotted_;
+    const uint32_t colour = line_pixel_;
+    for (LONG k = 0; k < pairs; ++k) {
+        const POINTL a = points[2 * k], b = points[2 * k + 1];
+        if (plain && clip_.contains(a.x, a.y) && clip_.contains(b.x, b.y))
+            paint_line_inside(buffer_.data(), width_, height_, a, b, colour);
+        else
+            draw_line(a.x, a.y, b.x, b.y);
+    }
+    position_ = points[count - 1];
+}
+
 // ---- Boxes ------------------------------------------------------------------
 
 void raster_surface::draw_box_outline(const pixel_rect& r, bool fill_gaps) {
@@ -352,29 +390,11 @@ bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, 
 
     // The border over it: the lines of line(), both ends lit.
     const uint32_t colour = line_pixel_;
-    const ptrdiff_t up = -static_cast<ptrdiff_t>(width_);
     bool drawn = false;
     for (int e = 0; e < edges; ++e) {
-        const POINTL a = v[e], b = v[e + 1];
-        if (a == b) continue;
+        if (v[e] == v[e + 1]) continue;
         drawn = true;
-        const int32_t dx = b.x - a.x, dy = b.y - a.y;
-        const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-        const bool x_major = adx >= ady;
-        const int32_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
-        const ptrdiff_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -up : up;
-        const ptrdiff_t major_step = x_major ? step_x : step_y;
-        const ptrdiff_t minor_step = x_major ? step_y : step_x;
-        uint32_t* p = buffer_.data() + index_of(a.x, a.y);
-        int32_t error = -major;
-        for (int32_t left = major;; --left) {
-            *p = colour;
-            if (left == 0) break;
-            const int32_t next = error + 2 * minor;
-            const bool take = next >= 0;
-            p += take ? major_step + minor_step : major_step;
-            error = take ? next - 2 * major : next;
-        }
+        paint_line_inside(buffer_.data(), width_, height_, v[e], v[e + 1], colour);
     }
     if (!drawn) buffer_[index_of(start.x, start.y)] = colour;
     return true;

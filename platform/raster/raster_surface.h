@@ -40,6 +40,7 @@ public:
     POINTL current_position() const override { return position_; }
     // Both ends lit; LINETYPE_ALTERNATE lights every other pixel, starting with the first.
     void line(POINTL to) override;
+    void disjoint_lines(LONG count, const POINTL* points) override;
     // Both corners included. A dotted outline alternates once round the border from its
     // lower-left corner; with DRO_OUTLINEFILL the gaps get the area fill.
     void box(LONG control, POINTL corner) override;

@@ -118,6 +118,47 @@ TEST(raster_surface, lines_light_the_expected_pixels) {
     }
 }
 
+// Many lines in one call light what the same lines drawn one by one light, in every
+// mix and line type, inside the picture, across its edges and far outside it.
+TEST(raster_surface, disjoint_lines_draw_as_lines_one_by_one) {
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> x_at(-2, 25), y_at(-2, 21), far(0, 19);
+    struct mode {
+        const char* name;
+        LONG mix, type;
+    } modes[] = {{"overpaint", FM_OVERPAINT, LINETYPE_DEFAULT},
+                 {"invert", FM_INVERT, LINETYPE_DEFAULT},
+                 {"dotted", FM_OVERPAINT, LINETYPE_ALTERNATE}};
+    for (int round = 0; round < 300; ++round) {
+        // A few lines at a time, so that they do not paint over each other's faults.
+        std::vector<POINTL> points;
+        for (int k = 0; k < 8; ++k) {
+            POINTL p{x_at(rng), y_at(rng)};
+            if (far(rng) == 0) p.x = k % 2 ? far_out : -far_out;
+            points.push_back(p);
+        }
+        points.push_back(points[2]);  // a line of no length
+        points.push_back(points[2]);
+        points.push_back({3, 4});     // unpaired: only moves the current position
+        for (const mode& m : modes) {
+            raster_surface batched(24, 20), single(24, 20);
+            for (raster_surface* s : {&batched, &single}) {
+                fill_background(*s);
+                GpiSetColor(s, CLR_RED);
+                GpiSetMix(s, m.mix);
+                GpiSetLineType(s, m.type);
+            }
+            GpiPolyLineDisjoint(&batched, LONG(points.size()), points.data());
+            for (size_t k = 0; k + 1 < points.size(); k += 2)
+                line(&single, points[k].x, points[k].y, points[k + 1].x, points[k + 1].y);
+            ASSERT_EQ(batched.buffer(), single.buffer()) << m.name << ", round " << round;
+            POINTL end{};
+            GpiQueryCurrentPosition(&batched, &end);
+            EXPECT_EQ(end, (POINTL{3, 4}));
+        }
+    }
+}
+
 // Clipping must never move a pixel: a small picture shows exactly the window of a
 // large one that holds the whole line.
 TEST(raster_surface, clipped_lines_keep_the_pixels_of_the_whole_line) {
