@@ -32,13 +32,14 @@ bool grid_consistent(const body& b, const body_proj& p) {
 // depth where no cell starts. 1-based, element 0 unused.
 void compute_cell_keys(const body& b, const body_proj& p, float* key) {
     const int32_t r = b.nv + 1;
-    for (int32_t k = 1; k <= p.n_dots; ++k) {
-        const int32_t i = (k - 1) / r, j = (k - 1) % r;
-        if (i < b.nu && j < b.nv)
-            key[k] = 0.25f * (p.pdots[k].depth + p.pdots[k + r].depth + p.pdots[k + r + 1].depth +
-                              p.pdots[k + 1].depth);
-        else
-            key[k] = p.pdots[k].depth;
+    for (int32_t i = 0, k = 1; i <= b.nu; ++i) {
+        for (int32_t j = 0; j <= b.nv; ++j, ++k) {
+            if (i < b.nu && j < b.nv)
+                key[k] = 0.25f * (p.pdots[k].depth + p.pdots[k + r].depth + p.pdots[k + r + 1].depth +
+                                  p.pdots[k + 1].depth);
+            else
+                key[k] = p.pdots[k].depth;
+        }
     }
 }
 
@@ -97,21 +98,26 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
     std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[n + 1]);
     std::unique_ptr<POINTL[]> device(new (std::nothrow) POINTL[n + 1]);
     std::unique_ptr<bool[]> mapped(new (std::nothrow) bool[n + 1]);
-    if (!key || !order || !device || !mapped) return;
+    // Whether a cell starts at k with all four corners mapped.
+    std::unique_ptr<bool[]> drawable(new (std::nothrow) bool[n + 1]);
+    if (!key || !order || !device || !mapped || !drawable) return;
     compute_cell_keys(b, p, key.get());
     index_sort(p.n_dots, key.get(), order.get());
     for (int32_t k = 1; k <= p.n_dots; ++k) mapped[k] = image_to_device(s, p.pdots[k], device[k]);
-
     const int32_t r = b.nv + 1;
+    for (int32_t i = 0, k = 1; i <= b.nu; ++i)
+        for (int32_t j = 0; j <= b.nv; ++j, ++k)
+            drawable[k] = i < b.nu && j < b.nv && mapped[k] && mapped[k + r] && mapped[k + r + 1] && mapped[k + 1];
+
     polygon_buffer cell;
     // Farthest cell first, so that nearer cells overpaint it.
     for (int32_t at = p.n_dots; at >= 1; --at) {
         const int32_t k = order[at];
-        const int32_t i = (k - 1) / r, j = (k - 1) % r;
-        if (i >= b.nu || j >= b.nv) continue;
-        const int32_t corners[4] = {k, k + r, k + r + 1, k + 1};
-        if (!mapped[corners[0]] || !mapped[corners[1]] || !mapped[corners[2]] || !mapped[corners[3]]) continue;
-        for (int c = 0; c < 4; ++c) cell.points[c] = device[corners[c]];
+        if (!drawable[k]) continue;
+        cell.points[0] = device[k];
+        cell.points[1] = device[k + r];
+        cell.points[2] = device[k + r + 1];
+        cell.points[3] = device[k + 1];
         cell.count = 4;
         fill_polygon(s, cell);
     }

@@ -3,6 +3,7 @@
 #include "platform/raster/raster_surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/raster/dense_patterns.h"
 #include "platform/raster/line_walk.h"
@@ -56,6 +57,24 @@ inline void walk_line(T* base, int width, int height, const line_walk& w, bool d
         if (--n == 0) return;
         step();
     }
+}
+
+// Pixels [a, b) of a row, a <= b, set to `colour`. The short spans of mesh cells
+// are written four pixels at a time from both ends, the stores overlapping in the
+// middle, so that most lengths take the same path.
+inline void paint_span(uint32_t* row, int32_t a, int32_t b, uint32_t colour) {
+    typedef uint32_t quad __attribute__((vector_size(16)));
+    const quad fill = quad{} + colour;
+    const int32_t length = b - a;
+    if (length >= 4) {
+        for (int32_t x = a; x < b - 4; x += 4) std::memcpy(row + x, &fill, sizeof fill);
+        std::memcpy(row + b - 4, &fill, sizeof fill);
+        return;
+    }
+    if (length <= 0) return;
+    row[a] = colour;
+    row[b - 1] = colour;
+    row[a + length / 2] = colour;
 }
 
 // The pixels walk_line gives the whole line from a to b, both inside the buffer,
@@ -317,7 +336,7 @@ void raster_surface::box(LONG control, POINTL corner) {
 
 bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, ULONG count) {
     constexpr int max_rows = 32;
-    constexpr int max_crossings = 5;  // one per edge; a closed figure has an even number
+    constexpr int max_crossings = 5;  // at most one per edge and row
     POINTL v[6];
     v[0] = start;
     int32_t x_min = start.x, x_max = start.x, y_min = start.y, y_max = start.y;
@@ -358,11 +377,7 @@ bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, 
             column += r == 0 ? 0 : 1;
         }
         for (int32_t y = a.y - y_min, end = b.y - y_min;;) {
-            const uint8_t k = n[y];
-            if (k < max_crossings) {
-                xs[y][k] = column;
-                n[y] = uint8_t(k + 1);
-            }
+            xs[y][n[y]++] = column;
             if (++y == end) break;
             column += w;
             rest -= 2 * r;
@@ -379,13 +394,11 @@ bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, 
         int32_t* c = xs[t];
         const int k = n[t];
         if (k == 2) {
-            const int32_t a = std::min(c[0], c[1]), b = std::max(c[0], c[1]);
-            for (int32_t x = a; x < b; ++x) row[x] = area;
+            paint_span(row, std::min(c[0], c[1]), std::max(c[0], c[1]), area);
             continue;
         }
         std::sort(c, c + k);
-        for (int i = 0; i + 1 < k; i += 2)
-            for (int32_t x = c[i]; x < c[i + 1]; ++x) row[x] = area;
+        for (int i = 0; i + 1 < k; i += 2) paint_span(row, c[i], c[i + 1], area);
     }
 
     // The border over it: the lines of line(), both ends lit.
