@@ -35,6 +35,18 @@ public:
     // Filled polygons, each starting at the current position; outlined in the line
     // colour when `options` has POLYGON_BOUNDARY. The current position is unchanged.
     virtual void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) = 0;
+    // Each polygon of the list filled and outlined by itself, as polygons() fills one
+    // polygon with the current position at its first point; polygons without points
+    // are passed over. The current position ends at the first point of the last one
+    // drawn. Surfaces that fill many small polygons fast override it.
+    virtual void polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
+        if (!list) return;
+        for (ULONG k = 0; k < count; ++k) {
+            if (list[k].ulPoints == 0 || !list[k].aPointl) continue;
+            set_current_position(list[k].aPointl[0]);
+            polygons(1, &list[k], options, model);
+        }
+    }
 
     // GpiSetColor: the colour of lines, text and areas.
     virtual void set_color(LONG colour) = 0;

@@ -48,6 +48,12 @@ LONG GpiPolygons(HPS hps, ULONG count, const POLYGON* polygons, ULONG options, U
     return 1;
 }
 
+LONG draw_polygon_series(HPS hps, ULONG count, const POLYGON* polygons, ULONG options, ULONG model) {
+    if (!hps || !polygons) return 0;
+    hps->polygon_series(count, polygons, options, model);
+    return 1;
+}
+
 BOOL GpiSetColor(HPS hps, LONG colour) {
     if (!hps) return 0;
     hps->set_color(colour);

@@ -17,6 +17,9 @@ LONG GpiLine(HPS hps, const POINTL* p);
 LONG GpiPolyLineDisjoint(HPS hps, LONG count, const POINTL* points);
 LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG h_round, LONG v_round);
 LONG GpiPolygons(HPS hps, ULONG count, const POLYGON* polygons, ULONG options, ULONG model);
+// Not a platform call but our own batch form of it: each polygon filled by itself, as
+// GpiPolygons fills one polygon with the current position at its first point.
+LONG draw_polygon_series(HPS hps, ULONG count, const POLYGON* polygons, ULONG options, ULONG model);
 BOOL GpiSetColor(HPS hps, LONG colour);
 BOOL GpiSetBackColor(HPS hps, LONG colour);
 BOOL GpiSetBackMix(HPS hps, LONG mix);

@@ -110,6 +110,7 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
             drawable[k] = i < b.nu && j < b.nv && mapped[k] && mapped[k + r] && mapped[k + r + 1] && mapped[k + 1];
 
     polygon_buffer cell;
+    polygon_batch batch(s);
     // Farthest cell first, so that nearer cells overpaint it.
     for (int32_t at = p.n_dots; at >= 1; --at) {
         const int32_t k = order[at];
@@ -119,7 +120,7 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
         cell.points[2] = device[k + r + 1];
         cell.points[3] = device[k + 1];
         cell.count = 4;
-        fill_polygon(s, cell);
+        batch.add(cell);
     }
 }
 

@@ -247,3 +247,24 @@ void fill_polygon(const scene_context& s, polygon_buffer& polygon) {
     GpiSetCurrentPosition(s.hps, &polygon.points[0]);
     GpiPolygons(s.hps, 1, &one, POLYGON_BOUNDARY, POLYGON_EXCL);
 }
+
+void polygon_batch::add(polygon_buffer& polygon) {
+    if (s_.box_mode == 1) {
+        int16_t visible = 0;
+        clip_polygon(s_, polygon, visible);
+        if (visible != 1) return;
+    }
+    const int n = int(std::min<ULONG>(polygon.count, polygon_capacity));
+    if (n == 0) return;
+    POINTL* at = points_ + used_;
+    std::copy(polygon.points, polygon.points + n, at);
+    list_[count_++] = POLYGON{ULONG(n), at};
+    used_ += n;
+    if (count_ == capacity) flush();
+}
+
+void polygon_batch::flush() {
+    if (count_ > 0) draw_polygon_series(s_.hps, ULONG(count_), list_, POLYGON_BOUNDARY, POLYGON_EXCL);
+    count_ = 0;
+    used_ = 0;
+}

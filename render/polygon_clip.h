@@ -46,3 +46,26 @@ int16_t clip_polygon(const scene_context& s, polygon_buffer& polygon, int16_t& v
 // Fills the polygon (outlined in the line colour) in the current area attributes,
 // clipped first when box_mode is 1. The points may be rewritten by the clipping.
 void fill_polygon(const scene_context& s, polygon_buffer& polygon);
+
+// Polygons filled as fill_polygon fills them, gathered so that the surface fills many
+// in one call. The current position ends as after the last one; anything still
+// gathered is drawn by flush() or at the end of the scope.
+class polygon_batch {
+public:
+    explicit polygon_batch(const scene_context& s) : s_(s) {}
+    ~polygon_batch() { flush(); }
+    polygon_batch(const polygon_batch&) = delete;
+    polygon_batch& operator=(const polygon_batch&) = delete;
+
+    // The points may be rewritten by the clipping.
+    void add(polygon_buffer& polygon);
+    void flush();
+
+private:
+    static constexpr int capacity = 128;  // polygons of up to polygon_capacity points
+    const scene_context& s_;
+    POLYGON list_[capacity];
+    POINTL points_[capacity * polygon_capacity];
+    int count_ = 0;
+    int used_ = 0;  // of points_
+};

@@ -418,8 +418,7 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
     const POINTL start = position_;
     // The cells of a mesh.
     if (count == 1 && list[0].aPointl && list[0].ulPoints >= 1 && list[0].ulPoints <= 4 &&
-        (options & POLYGON_BOUNDARY) != 0 && (model & POLYGON_EXCL) != 0 && mix_kind_ == mix_kind::overpaint &&
-        !dotted_ && !pattern_rows_ && small_outlined_polygon(start, list[0].aPointl, list[0].ulPoints))
+        small_polygons_fast(options, model) && small_outlined_polygon(start, list[0].aPointl, list[0].ulPoints))
         return;
     auto usable = [](const POLYGON& p) { return p.ulPoints == 0 || p.aPointl != nullptr; };
     // Every polygon runs from the current position through its points and back.
@@ -526,6 +525,18 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
     if (inclusive) mark_edges(mark_area, false);
     if (boundary) mark_edges(mark_border, dotted_);
     resolve_mask(visible);
+}
+
+void raster_surface::polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
+    if (!list) return;
+    const bool fast = small_polygons_fast(options, model) && !clip_.empty();
+    for (ULONG k = 0; k < count; ++k) {
+        const POLYGON& p = list[k];
+        if (p.ulPoints == 0 || !p.aPointl) continue;
+        position_ = p.aPointl[0];
+        if (fast && p.ulPoints <= 4 && small_outlined_polygon(position_, p.aPointl, p.ulPoints)) continue;
+        polygons(1, &p, options, model);
+    }
 }
 
 // ---- Erase and window fills -------------------------------------------------

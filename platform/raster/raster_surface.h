@@ -48,6 +48,7 @@ public:
     // pixels whose centres are inside, POLYGON_INCL adds those its border passes through.
     // Under FM_INVERT every pixel of fill and border is inverted exactly once.
     void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
+    void polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) override;
 
     void set_color(LONG colour) override;
     void set_area_color(LONG colour) override;
@@ -102,6 +103,11 @@ private:
     // Area colour, pattern and mix over a rectangle or one row inside clip_.
     void fill_area_rect(const pixel_rect& r);
     void fill_area_span(int64_t y, int64_t x0, int64_t x1);
+    // True when polygons() of one polygon with these options may take the fast form.
+    bool small_polygons_fast(ULONG options, ULONG model) const {
+        return (options & POLYGON_BOUNDARY) != 0 && (model & POLYGON_EXCL) != 0 &&
+               mix_kind_ == mix_kind::overpaint && !dotted_ && !pattern_rows_;
+    }
     // The fast form of polygons() for one small outlined polygon of 1 to 4 points after
     // `start`, drawn solid and overpainting; false, having drawn nothing, when the
     // polygon does not lie wholly inside clip_ or spans too many rows.

@@ -354,12 +354,14 @@ TEST(raster_surface, outlined_polygons_are_their_fill_with_their_edges_drawn_ove
         }
         shapes.push_back(shape);
     }
+    for (LONG pattern : {PATSYM_SOLID, PATSYM_DENSE4})
     for (const std::vector<POINTL>& shape : shapes) {
-        auto prepare = [](raster_surface& s) {
+        auto prepare = [pattern](raster_surface& s) {
             GpiSetColor(&s, CLR_RED);
             AREABUNDLE area;
             area.lColor = CLR_GREEN;
             GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+            GpiSetPattern(&s, pattern);
         };
         raster_surface outlined(30, 44), reference(30, 44);
         prepare(outlined);
@@ -373,7 +375,52 @@ TEST(raster_surface, outlined_polygons_are_their_fill_with_their_edges_drawn_ove
         }
         std::string points;
         for (const POINTL& p : shape) points += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-        ASSERT_EQ(picture(outlined), picture(reference)) << points;
+        ASSERT_EQ(picture(outlined), picture(reference)) << "pattern " << pattern << points;
+    }
+}
+
+// A series of polygons fills what the same polygons filled one by one fill, each
+// starting at its first point, in every mode the cells of a mesh may be drawn in.
+TEST(raster_surface, polygon_series_fills_as_polygons_one_by_one) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> size(1, 6), x_at(-4, 33), y_at(-4, 47), near(-7, 7);
+    struct mode {
+        const char* name;
+        LONG mix, pattern;
+        ULONG options, model;
+    } modes[] = {{"outlined cells", FM_OVERPAINT, PATSYM_SOLID, POLYGON_BOUNDARY, POLYGON_EXCL},
+                 {"inverted", FM_INVERT, PATSYM_SOLID, POLYGON_BOUNDARY, POLYGON_EXCL},
+                 {"patterned", FM_OVERPAINT, PATSYM_DENSE4, POLYGON_BOUNDARY, POLYGON_EXCL},
+                 {"inclusive, no border", FM_OVERPAINT, PATSYM_SOLID, POLYGON_NOBOUNDARY, POLYGON_INCL}};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::vector<POINTL>> shapes;
+        for (int k = 0; k < 6; ++k) {
+            std::vector<POINTL> shape{{x_at(rng), y_at(rng)}};
+            for (int n = size(rng); n > 1; --n) shape.push_back({shape[0].x + near(rng), shape[0].y + near(rng)});
+            shapes.push_back(shape);
+        }
+        shapes.push_back({});  // no points: passed over
+        std::vector<POLYGON> list;
+        for (std::vector<POINTL>& shape : shapes) list.push_back({ULONG(shape.size()), shape.data()});
+        for (const mode& m : modes) {
+            raster_surface series(30, 44), single(30, 44);
+            for (raster_surface* s : {&series, &single}) {
+                fill_background(*s);
+                GpiSetColor(s, CLR_RED);
+                GpiSetMix(s, m.mix);
+                GpiSetPattern(s, m.pattern);
+            }
+            draw_polygon_series(&series, ULONG(list.size()), list.data(), m.options, m.model);
+            for (const POLYGON& p : list) {
+                if (p.ulPoints == 0) continue;
+                GpiSetCurrentPosition(&single, &p.aPointl[0]);
+                GpiPolygons(&single, 1, &p, m.options, m.model);
+            }
+            ASSERT_EQ(series.buffer(), single.buffer()) << m.name << ", round " << round;
+            POINTL end{};
+            GpiQueryCurrentPosition(&series, &end);
+            EXPECT_EQ(end, shapes[5][0]);
+        }
     }
 }
 
