@@ -257,7 +257,10 @@ void polygon_batch::add(polygon_buffer& polygon) {
     const int n = int(std::min<ULONG>(polygon.count, polygon_capacity));
     if (n == 0) return;
     POINTL* at = points_ + used_;
-    std::copy(polygon.points, polygon.points + n, at);
+    if (n == 4)  // a mesh cell: a fixed copy, not a call to copy a few points
+        std::copy(polygon.points, polygon.points + 4, at);
+    else
+        std::copy(polygon.points, polygon.points + n, at);
     list_[count_++] = POLYGON{ULONG(n), at};
     used_ += n;
     if (count_ == capacity) flush();

@@ -340,8 +340,11 @@ bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, 
     POINTL v[6];
     v[0] = start;
     int32_t x_min = start.x, x_max = start.x, y_min = start.y, y_max = start.y;
+    if (count == 4)  // a mesh cell: a fixed copy, not a call to copy a few points
+        std::copy(points, points + 4, v + 1);
+    else
+        std::copy(points, points + count, v + 1);
     for (ULONG k = 0; k < count; ++k) {
-        v[k + 1] = points[k];
         x_min = std::min(x_min, points[k].x);
         x_max = std::max(x_max, points[k].x);
         y_min = std::min(y_min, points[k].y);
