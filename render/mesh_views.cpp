@@ -6,6 +6,7 @@
 
 #include "platform/pm_gpi.h"
 #include "render/device_mapping.h"
+#include "render/cell_order.h"
 #include "render/line_clip.h"
 #include "render/polygon_clip.h"
 #include "view/projection.h"
@@ -102,19 +103,18 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
     std::unique_ptr<bool[]> drawable(new (std::nothrow) bool[n + 1]);
     if (!key || !order || !device || !mapped || !drawable) return;
     compute_cell_keys(b, p, key.get());
-    index_sort(p.n_dots, key.get(), order.get());
     for (int32_t k = 1; k <= p.n_dots; ++k) mapped[k] = image_to_device(s, p.pdots[k], device[k]);
     const int32_t r = b.nv + 1;
     for (int32_t i = 0, k = 1; i <= b.nu; ++i)
         for (int32_t j = 0; j <= b.nv; ++j, ++k)
             drawable[k] = i < b.nu && j < b.nv && mapped[k] && mapped[k + r] && mapped[k + r + 1] && mapped[k + 1];
 
+    const cell_set cells{p.n_dots, r, key.get(), drawable.get(), device.get()};
+    const int32_t count = painter_order(cells, order.get());
     polygon_buffer cell;
     polygon_batch batch(s);
-    // Farthest cell first, so that nearer cells overpaint it.
-    for (int32_t at = p.n_dots; at >= 1; --at) {
+    for (int32_t at = 0; at < count; ++at) {
         const int32_t k = order[at];
-        if (!drawable[k]) continue;
         cell.points[0] = device[k];
         cell.points[1] = device[k + r];
         cell.points[2] = device[k + r + 1];

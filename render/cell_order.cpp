@@ -1,0 +1,147 @@
+#include "render/cell_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "view/projection.h"
+
+namespace {
+
+// Where the fast order may not stand in for index_sort's: more cells of one key than
+// this are handed to index_sort rather than compared pair by pair.
+constexpr int32_t most_tied_cells = 16;
+
+// Device bounds further apart than this share no pixel even after box clipping has
+// moved a crossing point onto the box by a pixel.
+constexpr int64_t clip_slack = 2;
+
+// A key's rank: for keys that are not NaN, unsigned order is float order, -0 equal to 0.
+uint32_t key_rank(float key) {
+    const float k = key == 0.0f ? 0.0f : key;
+    uint32_t bits;
+    std::memcpy(&bits, &k, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+struct cell_bounds {
+    int64_t x_min, x_max, y_min, y_max;
+};
+
+// Every pixel a cell paints, outline included, lies within its corners' bounds.
+cell_bounds bounds_of(const cell_set& c, int32_t k) {
+    const POINTL corners[4] = {c.device[k], c.device[k + c.r], c.device[k + c.r + 1], c.device[k + 1]};
+    cell_bounds b{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
+    for (const POINTL& p : corners) {
+        b.x_min = std::min<int64_t>(b.x_min, p.x);
+        b.x_max = std::max<int64_t>(b.x_max, p.x);
+        b.y_min = std::min<int64_t>(b.y_min, p.y);
+        b.y_max = std::max<int64_t>(b.y_max, p.y);
+    }
+    return b;
+}
+
+bool apart(const cell_bounds& a, const cell_bounds& b) {
+    return a.x_max + clip_slack < b.x_min || b.x_max + clip_slack < a.x_min || a.y_max + clip_slack < b.y_min ||
+           b.y_max + clip_slack < a.y_min;
+}
+
+// Sorts n slots (rank in the high half, cell in the low half) by rank, stably, one
+// byte of the rank per pass, between `slots` and `spare` (room for n each). Returns
+// whichever of the two holds the result.
+uint64_t* radix_sort_by_rank(uint64_t* slots, uint64_t* spare, int32_t n) {
+    uint32_t count[4][256] = {};
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t rank = uint32_t(slots[i] >> 32);
+        for (int d = 0; d < 4; ++d) ++count[d][(rank >> (8 * d)) & 0xFF];
+    }
+    for (int d = 0; d < 4 && n > 0; ++d) {
+        const uint32_t first = (uint32_t(slots[0] >> 32) >> (8 * d)) & 0xFF;
+        if (count[d][first] == uint32_t(n)) continue;  // one value of this byte throughout
+        uint32_t at[256];
+        uint32_t sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            at[b] = sum;
+            sum += count[d][b];
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t b = (uint32_t(slots[i] >> 32) >> (8 * d)) & 0xFF;
+            spare[at[b]++] = slots[i];
+        }
+        std::swap(slots, spare);
+    }
+    return slots;
+}
+
+// True when every run of equal ranks among the sorted slots is of cells that share no
+// pixel, so that any order among them paints the same picture.
+bool ties_are_apart(const cell_set& c, const uint64_t* slots, int32_t n) {
+    for (int32_t first = 0; first < n;) {
+        int32_t end = first + 1;
+        while (end < n && (slots[end] >> 32) == (slots[first] >> 32)) ++end;
+        if (end - first == 1) {
+            first = end;
+            continue;
+        }
+        if (end - first > most_tied_cells) return false;
+        for (int32_t a = first; a < end; ++a) {
+            const cell_bounds ba = bounds_of(c, int32_t(uint32_t(slots[a])));
+            for (int32_t b = a + 1; b < end; ++b)
+                if (!apart(ba, bounds_of(c, int32_t(uint32_t(slots[b]))))) return false;
+        }
+        first = end;
+    }
+    return true;
+}
+
+// True when two neighbouring cells (sharing a corner) have equal keys: they share
+// pixels, so index_sort's order is needed, and this is seen before any sorting.
+bool neighbours_tie(const cell_set& c) {
+    const int32_t steps[] = {1, c.r - 1, c.r, c.r + 1};
+    for (int32_t k = 1; k <= c.n_dots; ++k) {
+        if (!c.drawable[k]) continue;
+        for (int32_t step : steps) {
+            const int32_t other = k + step;
+            if (other <= c.n_dots && c.drawable[other] && c.key[other] == c.key[k]) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t painter_order_by_index_sort(const cell_set& c, int32_t* out) {
+    if (c.n_dots <= 0) return 0;
+    std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[size_t(c.n_dots) + 1]);
+    if (!order) return -1;
+    index_sort(c.n_dots, c.key, order.get());
+    int32_t count = 0;
+    // Farthest cell first, so that nearer cells overpaint it.
+    for (int32_t at = c.n_dots; at >= 1; --at)
+        if (c.drawable[order[at]]) out[count++] = order[at];
+    return count;
+}
+
+int32_t painter_order(const cell_set& c, int32_t* out, order_source* source) {
+    if (source) *source = order_source::index_sort;
+    if (c.n_dots <= 0) return 0;
+    if (neighbours_tie(c)) return painter_order_by_index_sort(c, out);
+    const size_t n = size_t(c.n_dots);
+    std::unique_ptr<uint64_t[]> slots(new (std::nothrow) uint64_t[2 * n]);
+    if (!slots) return painter_order_by_index_sort(c, out);
+    int32_t cells = 0;
+    for (int32_t k = 1; k <= c.n_dots; ++k) {
+        if (!c.drawable[k]) continue;
+        if (std::isnan(c.key[k])) return painter_order_by_index_sort(c, out);
+        slots[cells++] = uint64_t(key_rank(c.key[k])) << 32 | uint32_t(k);
+    }
+    const uint64_t* sorted = radix_sort_by_rank(slots.get(), slots.get() + n, cells);
+    if (!ties_are_apart(c, sorted, cells)) return painter_order_by_index_sort(c, out);
+    // Farthest cell first, so that nearer cells overpaint it.
+    for (int32_t i = 0; i < cells; ++i) out[i] = int32_t(uint32_t(sorted[cells - 1 - i]));
+    if (source) *source = order_source::radix;
+    return cells;
+}
