@@ -77,9 +77,13 @@ const FATTRS& recording_surface::font_attrs(const surface_op& op) const {
     return fonts_[op.font_index];
 }
 
-void recording_surface::set_current_position(POINTL p) {
+void recording_surface::record_position(POINTL p) {
     if (surface_op* op = record(surface_op_kind::set_current_position)) op->point = p;
     state_.position = p;
+}
+
+void recording_surface::set_current_position(POINTL p) {
+    record_position(p);
     if (inner_) inner_->set_current_position(p);
 }
 
@@ -99,7 +103,7 @@ void recording_surface::box(LONG control, POINTL corner) {
     if (inner_) inner_->box(control, corner);
 }
 
-void recording_surface::polygons(ULONG count, const POLYGON* polys, ULONG options, ULONG model) {
+void recording_surface::record_polygons(ULONG count, const POLYGON* polys, ULONG options, ULONG model) {
     if (surface_op* op = record(surface_op_kind::polygons)) {
         op->options = options;
         op->model = model;
@@ -111,7 +115,32 @@ void recording_surface::polygons(ULONG count, const POLYGON* polys, ULONG option
             if (p.ulPoints > 0) polygon_store_.insert(polygon_store_.end(), p.aPointl, p.aPointl + p.ulPoints);
         }
     }
+}
+
+void recording_surface::polygons(ULONG count, const POLYGON* polys, ULONG options, ULONG model) {
+    record_polygons(count, polys, options, model);
     if (inner_) inner_->polygons(count, polys, options, model);
+}
+
+void recording_surface::disjoint_lines(LONG count, const POINTL* points) {
+    if (!points || count <= 0) return;
+    for (LONG k = 0; k + 1 < count; k += 2) {
+        record_position(points[k]);
+        if (surface_op* op = record(surface_op_kind::line)) op->point = points[k + 1];
+        state_.position = points[k + 1];
+    }
+    record_position(points[count - 1]);
+    if (inner_) inner_->disjoint_lines(count, points);
+}
+
+void recording_surface::polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
+    if (!list) return;
+    for (ULONG k = 0; k < count; ++k) {
+        if (list[k].ulPoints == 0 || !list[k].aPointl) continue;
+        record_position(list[k].aPointl[0]);
+        record_polygons(1, &list[k], options, model);
+    }
+    if (inner_) inner_->polygon_series(count, list, options, model);
 }
 
 void recording_surface::set_color(LONG colour) {

@@ -114,6 +114,10 @@ public:
     void line(POINTL to) override;
     void box(LONG control, POINTL corner) override;
     void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
+    // Recorded as the moves, lines and polygons they stand for; the inner surface gets
+    // the batch as it is.
+    void disjoint_lines(LONG count, const POINTL* points) override;
+    void polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) override;
 
     void set_color(LONG colour) override;
     void set_area_color(LONG colour) override;
@@ -145,6 +149,9 @@ public:
 private:
     // A new record entry with the current state, or null when not recording.
     surface_op* record(surface_op_kind kind);
+    // Records without forwarding: the single operations a batch stands for.
+    void record_position(POINTL p);
+    void record_polygons(ULONG count, const POLYGON* polys, ULONG options, ULONG model);
     // Takes the current position from the inner surface after an operation that may move it.
     void sync_position();
 

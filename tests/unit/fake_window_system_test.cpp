@@ -266,4 +266,37 @@ TEST(recording_surface_test, keeps_polygon_points_of_every_call) {
     EXPECT_EQ(rec.polygon_points(polys[1], 0)[2], (POINTL{8, 8}));
 }
 
+TEST(recording_surface_test, records_batches_as_the_operations_they_stand_for) {
+    raster_surface batched_pixels(12, 12), single_pixels(12, 12);
+    recording_surface batched(&batched_pixels), single(&single_pixels);
+    const POINTL ends[] = {{1, 1}, {6, 3}, {2, 9}, {9, 9}, {4, 4}};
+    POINTL cell_a[] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}}, cell_b[] = {{6, 6}, {10, 7}, {8, 10}};
+    const POLYGON cells[] = {{4, cell_a}, {0, nullptr}, {3, cell_b}};
+
+    batched.disjoint_lines(5, ends);
+    batched.polygon_series(3, cells, POLYGON_BOUNDARY, POLYGON_EXCL);
+    for (int k = 0; k + 1 < 5; k += 2) {
+        single.set_current_position(ends[k]);
+        single.line(ends[k + 1]);
+    }
+    single.set_current_position(ends[4]);
+    for (const POLYGON& p : cells) {
+        if (p.ulPoints == 0) continue;
+        single.set_current_position(p.aPointl[0]);
+        single.polygons(1, &p, POLYGON_BOUNDARY, POLYGON_EXCL);
+    }
+
+    ASSERT_EQ(batched.ops().size(), single.ops().size());
+    for (size_t i = 0; i < single.ops().size(); ++i) {
+        EXPECT_EQ(batched.ops()[i].kind, single.ops()[i].kind) << i;
+        EXPECT_EQ(batched.ops()[i].point, single.ops()[i].point) << i;
+        EXPECT_EQ(batched.ops()[i].state.position, single.ops()[i].state.position) << i;
+    }
+    const auto polys = batched.ops_of(surface_op_kind::polygons);
+    ASSERT_EQ(polys.size(), 2u);
+    EXPECT_EQ(batched.polygon_points(polys[1], 0).size(), 3u);
+    EXPECT_EQ(batched_pixels.buffer(), single_pixels.buffer()) << "the batches reached the inner surface";
+    EXPECT_EQ(batched.current_position(), (POINTL{6, 6}));
+}
+
 }  // namespace
