@@ -66,7 +66,11 @@ void draw_wire_frame(scene_context& s, const model& m) {
     const pdot* first = p.pdots.begin();
     for (size_t k = 0; k < dots; ++k) mapped[k] = image_to_device(s, first[k], device[k]);
     device_segment_batch batch(s);
+    // The line records stream through once per pass: fetched well ahead, they do not
+    // hold the loop up.
+    constexpr int32_t lines_ahead = 256;
     for (int32_t l = 1; l <= n; ++l) {
+        if (l + lines_ahead <= n) __builtin_prefetch(&p.lines[l + lines_ahead]);
         const surf_line& line = p.lines[l];
         if (line_kind(line) != line_kind_grid || !has_ends(line)) continue;
         if (is_behind_eye(*line.from) || is_behind_eye(*line.to)) continue;
