@@ -77,27 +77,9 @@ inline void paint_span(uint32_t* row, int32_t a, int32_t b, uint32_t colour) {
     row[a + length / 2] = colour;
 }
 
-// The pixels walk_line gives the whole line from a to b, both inside the buffer,
-// painted in `colour`: the same steps without the set-up for clipping.
+// The whole line from a to b, both inside the buffer, painted in `colour`.
 inline void paint_line_inside(uint32_t* base, int width, int height, POINTL a, POINTL b, uint32_t colour) {
-    const ptrdiff_t up = -static_cast<ptrdiff_t>(width);
-    const int32_t dx = b.x - a.x, dy = b.y - a.y;
-    const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const bool x_major = adx >= ady;
-    const int64_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
-    const ptrdiff_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -up : up;
-    const ptrdiff_t major_step = x_major ? step_x : step_y;
-    const ptrdiff_t minor_step = x_major ? step_y : step_x;
-    uint32_t* p = base + (static_cast<ptrdiff_t>(height - 1 - a.y) * width + a.x);
-    int64_t error = -major;
-    for (int64_t left = major;; --left) {
-        *p = colour;
-        if (left == 0) return;
-        const int64_t next = error + 2 * minor;
-        const bool take = next >= 0;
-        p += take ? major_step + minor_step : major_step;
-        error = take ? next - 2 * major : next;
-    }
+    walk_line(base, width, height, whole_line(a.x, a.y, b.x, b.y), false, [colour](uint32_t& p) { p = colour; });
 }
 
 // Calls fn(x, y, k) for the pixels of the border of `r` that lie inside `clip`, k being
