@@ -335,42 +335,20 @@ bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, 
     v[count + 1] = start;
     if (x_min < clip_.x0 || x_max >= clip_.x1 || y_min < clip_.y0 || y_max >= clip_.y1 || y_max - y_min > max_rows)
         return false;
-    // Inside the picture every coordinate and difference fits 32 bits.
+    // Inside the picture every column fits 32 bits.
     const int edges = static_cast<int>(count) + 1;
 
     // The fill: the rows [y_min, y_max) and the columns at which each edge crosses
-    // their centre lines, as in for_each_polygon_span, with one division per edge.
+    // their centre lines, the crossings of for_each_polygon_span.
     int32_t xs[max_rows][max_crossings];
     uint8_t n[max_rows] = {};
     for (int e = 0; e < edges; ++e) {
-        POINTL a = v[e], b = v[e + 1];
-        if (a.y == b.y) continue;
-        if (a.y > b.y) std::swap(a, b);
-        // Row y_low + t crosses at a.x + ceil(((2t + 1) dx - dy) / (2 dy)). With
-        // dx = w dy + r, 0 <= r < dy, that is a.x + floor(w / 2) at t = 0, plus one
-        // when w is odd and r > 0; each further row adds w and 2r / (2 dy).
-        const int32_t dy = b.y - a.y, dx = b.x - a.x;
-        int32_t w = dx / dy, r = dx % dy;
-        if (r < 0) {
-            --w;
-            r += dy;
-        }
-        int32_t column = a.x + (w >> 1);
-        int32_t rest = dy - r;  // ceil(...) 2 dy - ((2t + 1) dx - dy), in [0, 2 dy)
-        if ((w & 1) != 0) {
-            rest = r == 0 ? 0 : 2 * dy - r;
-            column += r == 0 ? 0 : 1;
-        }
-        for (int32_t y = a.y - y_min, end = b.y - y_min;;) {
-            xs[y][n[y]++] = column;
-            if (++y == end) break;
-            column += w;
-            rest -= 2 * r;
-            if (rest < 0) {
-                ++column;
-                rest += 2 * dy;
-            }
-        }
+        poly_edge edge;
+        if (!make_poly_edge(v[e].x, v[e].y, v[e + 1].x, v[e + 1].y, edge)) continue;
+        walk_edge_rows(edge, edge.y_low, edge.y_high, [&](int64_t y, int64_t column) {
+            const int64_t t = y - y_min;
+            xs[t][n[t]++] = static_cast<int32_t>(column);
+        });
     }
     const uint32_t area = area_pixel_;
     uint32_t* const rows = buffer_.data() + index_of(0, y_min);
