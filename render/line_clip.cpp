@@ -114,12 +114,15 @@ int16_t clip_outside_segment(const scene_context& s, POINTL& p1, POINTL& p2, int
 
 }  // namespace
 
+bool clip_segment_for_drawing(const scene_context& s, POINTL& p1, POINTL& p2) {
+    if (s.box_mode != 1) return true;
+    int16_t visible = 0;
+    rect_clip_line(s, p1, p2, visible);
+    return visible == 1;
+}
+
 void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2) {
-    if (s.box_mode == 1) {
-        int16_t visible = 0;
-        rect_clip_line(s, p1, p2, visible);
-        if (visible != 1) return;
-    }
+    if (!clip_segment_for_drawing(s, p1, p2)) return;
     GpiSetCurrentPosition(s.hps, &p1);
     GpiLine(s.hps, &p2);
 }

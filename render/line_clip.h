@@ -25,6 +25,10 @@ bool clip_box_is_empty(const scene_context& s);
 // end was replaced. With both ends outside the drawn direction may be reversed.
 int16_t rect_clip_line(const scene_context& s, POINTL& p1, POINTL& p2, int16_t& visible);
 
+// Clips p1-p2 (device pixels) to clip_box when box_mode is 1; false when nothing of it
+// is left to draw.
+bool clip_segment_for_drawing(const scene_context& s, POINTL& p1, POINTL& p2);
+
 // Draws p1-p2 (device pixels), clipped to clip_box when box_mode is 1, in the current
 // line attributes.
 void draw_device_segment(const scene_context& s, POINTL p1, POINTL p2);
@@ -40,11 +44,7 @@ public:
     device_segment_batch& operator=(const device_segment_batch&) = delete;
 
     void add(POINTL p1, POINTL p2) {
-        if (s_.box_mode == 1) {
-            int16_t visible = 0;
-            rect_clip_line(s_, p1, p2, visible);
-            if (visible != 1) return;
-        }
+        if (!clip_segment_for_drawing(s_, p1, p2)) return;
         ends_[count_++] = p1;
         ends_[count_++] = p2;
         if (count_ == capacity) flush();

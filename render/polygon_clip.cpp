@@ -236,26 +236,30 @@ int16_t clip_polygon(const scene_context& s, polygon_buffer& polygon, int16_t& v
     return 1;
 }
 
-void fill_polygon(const scene_context& s, polygon_buffer& polygon) {
+namespace {
+
+// Clips the polygon to the box when box_mode is 1; false when nothing is left to draw.
+bool clip_for_drawing(const scene_context& s, polygon_buffer& polygon) {
     if (s.box_mode == 1) {
         int16_t visible = 0;
         clip_polygon(s, polygon, visible);
-        if (visible != 1) return;
+        if (visible != 1) return false;
     }
-    if (polygon.count == 0) return;
+    return polygon.count > 0;
+}
+
+}  // namespace
+
+void fill_polygon(const scene_context& s, polygon_buffer& polygon) {
+    if (!clip_for_drawing(s, polygon)) return;
     const POLYGON one{polygon.count, polygon.points};
     GpiSetCurrentPosition(s.hps, &polygon.points[0]);
     GpiPolygons(s.hps, 1, &one, POLYGON_BOUNDARY, POLYGON_EXCL);
 }
 
 void polygon_batch::add(polygon_buffer& polygon) {
-    if (s_.box_mode == 1) {
-        int16_t visible = 0;
-        clip_polygon(s_, polygon, visible);
-        if (visible != 1) return;
-    }
+    if (!clip_for_drawing(s_, polygon)) return;
     const int n = int(std::min<ULONG>(polygon.count, polygon_capacity));
-    if (n == 0) return;
     POINTL* at = points_ + used_;
     if (n == 4)  // a mesh cell: a fixed copy, not a call to copy a few points
         std::copy(polygon.points, polygon.points + 4, at);
