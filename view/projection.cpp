@@ -234,9 +234,11 @@ namespace {
 // below run exactly these steps, so equal keys end in the same order.
 template <typename Slot, typename KeyOf>
 void heap_sort_slots(int64_t n, Slot* a, KeyOf key_of) {
-    // A table beyond the second-level cache also has the great-grandchildren fetched,
-    // a level earlier; for smaller ones that costs more than it saves.
+    // A table beyond the second-level cache also has the slots two to four levels
+    // down the path fetched, every line of them, so that they arrive in time from the
+    // next cache; for smaller tables that costs more than it saves.
     const bool deep = static_cast<size_t>(n) * sizeof(Slot) > (size_t{1} << 20);
+    constexpr int64_t per_line = 64 / static_cast<int64_t>(sizeof(Slot));
     int64_t l = n / 2 + 1;
     int64_t ir = n;
     for (;;) {
@@ -259,7 +261,15 @@ void heap_sort_slots(int64_t n, Slot* a, KeyOf key_of) {
         int64_t j = 2 * l;
         for (; j < ir; j *= 2) {
             if (4 * j <= ir) __builtin_prefetch(&a[4 * j]);
-            if (deep && 8 * j <= ir) __builtin_prefetch(&a[8 * j]);
+            if (deep && 32 * j + 3 * per_line <= ir) {
+                __builtin_prefetch(&a[8 * j]);
+                __builtin_prefetch(&a[16 * j]);
+                __builtin_prefetch(&a[16 * j + per_line]);
+                __builtin_prefetch(&a[32 * j]);
+                __builtin_prefetch(&a[32 * j + per_line]);
+                __builtin_prefetch(&a[32 * j + 2 * per_line]);
+                __builtin_prefetch(&a[32 * j + 3 * per_line]);
+            }
             j += key_of(a[j]) < key_of(a[j + 1]) ? 1 : 0;
             if (!(q < key_of(a[j]))) break;
             a[i] = a[j];
