@@ -36,16 +36,16 @@ dialog_template region_dialog() {
     dialog_template t{DLG_REGION, "Model Parameter Region Definition", 264, 84, {}};
     auto& c = t.controls;
     c.push_back(label("u-min = ", 12, 61, 36));
-    c.push_back(entry(5020, 50, 60, 70));
+    c.push_back(entry(ID_REGION_U_MIN, 50, 60, 70));
     c.push_back(label("u-max = ", 140, 61, 36));
-    c.push_back(entry(5040, 178, 60, 70));
+    c.push_back(entry(ID_REGION_U_MAX, 178, 60, 70));
     c.push_back(label("v-min = ", 12, 39, 36));
-    c.push_back(entry(5060, 50, 38, 70));
+    c.push_back(entry(ID_REGION_V_MIN, 50, 38, 70));
     c.push_back(label("v-max = ", 140, 39, 36));
-    c.push_back(entry(5080, 178, 38, 70));
-    c.push_back(button(5090, "~OK", 30, 8, 56));
-    c.push_back(button(5100, "~CANCEL", 104, 8, 56));
-    c.push_back(button(5110, "~HELP", 178, 8, 56));
+    c.push_back(entry(ID_REGION_V_MAX, 178, 38, 70));
+    c.push_back(button(ID_REGION_OK, "~OK", 30, 8, 56));
+    c.push_back(button(ID_REGION_CANCEL, "~CANCEL", 104, 8, 56));
+    c.push_back(button(ID_REGION_HELP, "~HELP", 178, 8, 56));
     return t;
 }
 
@@ -74,14 +74,14 @@ void add_transform_group(std::vector<control_def>& c, const transform_group& g, 
 dialog_template transform_dialog() {
     dialog_template t{DLG_TRANSFORM, "Transformation Menu", 335, 133, {}};
     auto& c = t.controls;
-    add_transform_group(c, {"Translation:", 1105, 1107, {1102, 1103, 1109}, {"ax =", "ay =", "az ="}, nullptr}, 6);
-    add_transform_group(c, {"Rotation:", 1111, 1112, {1114, 1116, 1118}, {"phi =", "theta =", "gamma ="}, nullptr},
+    add_transform_group(c, {"Translation:", ID_TRANSLATE_ON, ID_TRANSLATE_OFF, {ID_TRANSFORM_AX, ID_TRANSFORM_AY, ID_TRANSFORM_AZ}, {"ax =", "ay =", "az ="}, nullptr}, 6);
+    add_transform_group(c, {"Rotation:", ID_ROTATE_ON, ID_ROTATE_OFF, {ID_TRANSFORM_PHI, ID_TRANSFORM_THETA, ID_TRANSFORM_GAMMA}, {"phi =", "theta =", "gamma ="}, nullptr},
                         115);
     c.push_back(label("(in degree)", 115 + 38, 38, 60));
-    add_transform_group(c, {"Scaling:", 1119, 1120, {1126, 1123, 1125}, {"sx =", "sy =", "sz ="}, "%"}, 224);
-    c.push_back(button(1127, "~OK", 50, 7, 60));
-    c.push_back(button(1128, "~CANCEL", 137, 7, 60));
-    c.push_back(button(1129, "~HELP", 224, 7, 60));
+    add_transform_group(c, {"Scaling:", ID_SCALE_ON, ID_SCALE_OFF, {ID_TRANSFORM_SX, ID_TRANSFORM_SY, ID_TRANSFORM_SZ}, {"sx =", "sy =", "sz ="}, "%"}, 224);
+    c.push_back(button(ID_TRANSFORM_OK, "~OK", 50, 7, 60));
+    c.push_back(button(ID_TRANSFORM_CANCEL, "~CANCEL", 137, 7, 60));
+    c.push_back(button(ID_TRANSFORM_HELP, "~HELP", 224, 7, 60));
     return t;
 }
 
@@ -90,19 +90,19 @@ dialog_template eye_screen_dialog() {
     auto& c = t.controls;
     c.push_back(label("Viewer Parameters:", 8, 70, 100));
     c.push_back(label("Angle = ", 8, 55, 30));
-    c.push_back(entry(2002, 40, 54, 40));
+    c.push_back(entry(ID_EYE_ANGLE, 40, 54, 40));
     c.push_back(label("phi =", 88, 55, 24));
-    c.push_back(entry(2005, 114, 54, 40));
+    c.push_back(entry(ID_EYE_PHI, 114, 54, 40));
     c.push_back(label("theta = ", 162, 55, 30));
-    c.push_back(entry(2007, 194, 54, 40));
+    c.push_back(entry(ID_EYE_THETA, 194, 54, 40));
     c.push_back(label("(in degree)", 240, 55, 56));
     c.push_back(label("Screen Location:", 8, 35, 80));
     c.push_back(label("dist =", 88, 35, 24));
-    c.push_back(entry(2010, 114, 34, 40));
-    c.push_back(button(2014, "~DEFAULT", 14, 8, 58));
-    c.push_back(button(2011, "~OK", 86, 8, 58));
-    c.push_back(button(2012, "~CANCEL", 158, 8, 58));
-    c.push_back(button(2013, "~HELP", 230, 8, 58));
+    c.push_back(entry(ID_EYE_DIST, 114, 34, 40));
+    c.push_back(button(ID_EYE_DEFAULT, "~DEFAULT", 14, 8, 58));
+    c.push_back(button(ID_EYE_OK, "~OK", 86, 8, 58));
+    c.push_back(button(ID_EYE_CANCEL, "~CANCEL", 158, 8, 58));
+    c.push_back(button(ID_EYE_HELP, "~HELP", 230, 8, 58));
     return t;
 }
 
@@ -111,19 +111,19 @@ dialog_template image_dialog() {
     auto& c = t.controls;
     c.push_back(label("Shift:", 6, 57, 32));
     const char* shift_names[] = {"Left", "Right", "Up", "Down"};
-    const USHORT shift_ids[] = {3002, 3003, 3004, 3005};
+    const USHORT shift_ids[] = {ID_IMAGE_LEFT, ID_IMAGE_RIGHT, ID_IMAGE_UP, ID_IMAGE_DOWN};
     for (int k = 0; k < 4; ++k) {
         c.push_back(label(shift_names[k], 40 + 56 * k, 69, 50));
         c.push_back(entry(shift_ids[k], 40 + 56 * k, 56, 50));
     }
     c.push_back(label("Rotate:", 6, 31, 32));
     c.push_back(label("Clock-wise", 40, 43, 80));
-    c.push_back(entry(3011, 40, 30, 50));
+    c.push_back(entry(ID_IMAGE_CLOCKWISE, 40, 30, 50));
     c.push_back(label("Counter Clock-wise", 132, 43, 90));
-    c.push_back(entry(3012, 132, 30, 50));
-    c.push_back(button(3015, "~OK", 30, 6, 56));
-    c.push_back(button(3016, "~CANCEL", 104, 6, 56));
-    c.push_back(button(3017, "~HELP", 178, 6, 56));
+    c.push_back(entry(ID_IMAGE_COUNTER_CLOCKWISE, 132, 30, 50));
+    c.push_back(button(ID_IMAGE_OK, "~OK", 30, 6, 56));
+    c.push_back(button(ID_IMAGE_CANCEL, "~CANCEL", 104, 6, 56));
+    c.push_back(button(ID_IMAGE_HELP, "~HELP", 178, 6, 56));
     return t;
 }
 
@@ -131,24 +131,24 @@ dialog_template mesh_dialog() {
     dialog_template t{DLG_MESH, "3D Objects: Mesh Info", 220, 104, {}};
     auto& c = t.controls;
     c.push_back(label("nu = ", 10, 87, 22));
-    c.push_back(entry(4001, 34, 86, 30));
+    c.push_back(entry(ID_MESH_NU, 34, 86, 30));
     c.push_back(label("nv = ", 84, 87, 22));
-    c.push_back(entry(4002, 108, 86, 30));
+    c.push_back(entry(ID_MESH_NV, 108, 86, 30));
     c.push_back(label("U-Edges:", 10, 71, 48));
-    c.push_back(radio(4006, "Enable", 64, 70, 60, true));
-    c.push_back(radio(4007, "Disable", 130, 70, 60, false));
+    c.push_back(radio(ID_MESH_U_EDGES_ON, "Enable", 64, 70, 60, true));
+    c.push_back(radio(ID_MESH_U_EDGES_OFF, "Disable", 130, 70, 60, false));
     c.push_back(label("V-Edges:", 10, 59, 48));
-    c.push_back(radio(4009, "Enable", 64, 58, 60, true));
-    c.push_back(radio(4010, "Disable", 130, 58, 60, false));
+    c.push_back(radio(ID_MESH_V_EDGES_ON, "Enable", 64, 58, 60, true));
+    c.push_back(radio(ID_MESH_V_EDGES_OFF, "Disable", 130, 58, 60, false));
     c.push_back(label("Diag-lines:", 10, 47, 48));
-    c.push_back(radio(4012, "Alternating", 64, 46, 60, true));
-    c.push_back(radio(4013, "Automatic", 130, 46, 60, false));
-    c.push_back(radio(4015, "Visible", 64, 34, 60, true));
-    c.push_back(radio(4016, "Invisible", 130, 34, 60, false));
-    c.push_back(button(4020, "~DEFAULT", 8, 8, 46));
-    c.push_back(button(4018, "~OK", 61, 8, 46));
-    c.push_back(button(4017, "~CANCEL", 114, 8, 46));
-    c.push_back(button(4019, "~HELP", 167, 8, 46));
+    c.push_back(radio(ID_MESH_DIAG_ALTERNATING, "Alternating", 64, 46, 60, true));
+    c.push_back(radio(ID_MESH_DIAG_AUTOMATIC, "Automatic", 130, 46, 60, false));
+    c.push_back(radio(ID_MESH_DIAG_VISIBLE, "Visible", 64, 34, 60, true));
+    c.push_back(radio(ID_MESH_DIAG_INVISIBLE, "Invisible", 130, 34, 60, false));
+    c.push_back(button(ID_MESH_DEFAULT, "~DEFAULT", 8, 8, 46));
+    c.push_back(button(ID_MESH_OK, "~OK", 61, 8, 46));
+    c.push_back(button(ID_MESH_CANCEL, "~CANCEL", 114, 8, 46));
+    c.push_back(button(ID_MESH_HELP, "~HELP", 167, 8, 46));
     return t;
 }
 
@@ -158,7 +158,7 @@ dialog_template about_dialog() {
     c.push_back(centred_label("Orbalind for OS/2", 4, 62, 249));
     c.push_back(centred_label("Version -1.00", 4, 49, 249));
     c.push_back(centred_label("A viewer for three-dimensional surface models", 4, 34, 249));
-    c.push_back(button(5501, "OK", 103, 8, 50));
+    c.push_back(button(ID_ABOUT_OK, "OK", 103, 8, 50));
     return t;
 }
 

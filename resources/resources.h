@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pm_types.h"
+#include "resources/resource_ids.h"
 
 // One menu item. id 0 with empty text is a separator; an item with `items` is a submenu.
 // Texts keep their trailing blanks; '~' marks the mnemonic letter.
@@ -44,12 +45,3 @@ struct dialog_template {
 const dialog_template* find_dialog_template(ULONG id);
 // Every template, in id order.
 const std::vector<dialog_template>& dialog_templates();
-
-// Ids of the dialogs.
-constexpr ULONG DLG_TRANSFORM = 1000;
-constexpr ULONG DLG_EYE_SCREEN = 2000;
-constexpr ULONG DLG_IMAGE = 3000;
-constexpr ULONG DLG_MESH = 4000;
-constexpr ULONG DLG_REGION = 5000;
-constexpr ULONG DLG_ABOUT = 5500;
-constexpr ULONG DLG_PRODUCT_INFO = 206;

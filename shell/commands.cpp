@@ -20,10 +20,6 @@ DLGPARAM dialog_parameter{4, 0};
 
 namespace {
 
-constexpr USHORT IDM_MODEL1 = 901;
-constexpr USHORT IDM_MODEL7 = 907;
-constexpr USHORT IDM_GENERAL_HELP = 302;
-
 HWND frame_menu(HWND hwnd) { return WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), FID_MENU); }
 
 void send_help(ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -125,25 +121,25 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
         break;
     case IDM_SAVE_PICTURE: busy([hwnd] { save_picture_command(hwnd); }); break;
     case IDM_CUT: toggle_cut(hwnd); break;
-    case 908: ascii_input(hwnd); break;
-    case 914: busy([hwnd] { ascii_output_command(hwnd); }); break;
-    case 909:
+    case IDM_ASCII_INPUT: ascii_input(hwnd); break;
+    case IDM_ASCII_OUTPUT: busy([hwnd] { ascii_output_command(hwnd); }); break;
+    case IDM_SELECT_MODELS:
         start_navigation_mode(shell.select_mode);
         draw_image_meshes(scene);
         break;
-    case 910:
+    case IDM_SELECT_ALL:
         select_all_models();
         display_all(scene, 1);
         break;
-    case 911: display_all(scene, 1); break;
-    case 912: destroy_active(); break;
-    case 913:
+    case IDM_DISPLAY_ALL: display_all(scene, 1); break;
+    case IDM_DESTROY_ACTIVE: destroy_active(); break;
+    case IDM_CLEAR_ALL:
         clear_all_models();
         clear_picture(scene);
         break;
-    case 81: busy([] { rebuild_scene(scene); }); break;
-    case 94: busy([] { transform_active_models(scene); }); break;
-    case 93: start_navigation_mode(shell.focus_mode); break;
+    case IDM_CONSTRUCTION: busy([] { rebuild_scene(scene); }); break;
+    case IDM_TRANSFORM: busy([] { transform_active_models(scene); }); break;
+    case IDM_SHIFT_FOCUS: start_navigation_mode(shell.focus_mode); break;
     case IDM_WALK:
         start_navigation_mode(shell.walk_mode);
         set_menu_text(hwnd, IDM_WALK, "Walking...");
@@ -155,38 +151,38 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
         shell.walk_mode = 1;
         break;
     case IDM_REDRAW: display_all(scene, 1); break;
-    case 101: show_visual_bounds(scene); break;
-    case 102: draw_image_meshes(scene); break;
-    case 103: show_wire_frames(scene); break;
-    case 104: show_covered_surfaces(scene); break;
-    case 113: break;
-    case 105: draw_world_axes(scene); break;
+    case IDM_VISUAL_BOUND: show_visual_bounds(scene); break;
+    case IDM_IMAGE_MESH: draw_image_meshes(scene); break;
+    case IDM_WIRE_FRAME: show_wire_frames(scene); break;
+    case IDM_COVER_SURFACE: show_covered_surfaces(scene); break;
+    case IDM_BODY_COORD: break;
+    case IDM_WORLD_COORD: draw_world_axes(scene); break;
     case IDM_WORLD_COORDINATE: toggle_flag(hwnd, shell.world_axes_on, IDM_WORLD_COORDINATE); break;
-    case 74: toggle_model_option(model_option::body_axes); break;
-    case 106: toggle_model_option(model_option::wire_box); break;
-    case 108: toggle_model_option(model_option::num_labels); break;
-    case 107: toggle_model_option(model_option::solid_coord); break;
-    case 98: toggle_model_option(model_option::hide_lines); break;
-    case 99: toggle_model_option(model_option::cover_surf); break;
+    case IDM_BODY_COORDINATE: toggle_model_option(model_option::body_axes); break;
+    case IDM_BOUNDING_WIRE_BOX: toggle_model_option(model_option::wire_box); break;
+    case IDM_NUMERICAL_COORD: toggle_model_option(model_option::num_labels); break;
+    case IDM_SOLID_COORDINATE: toggle_model_option(model_option::solid_coord); break;
+    case IDM_HIDE_HIDDEN_LINES: toggle_model_option(model_option::hide_lines); break;
+    case IDM_COVERING_SURFACES: toggle_model_option(model_option::cover_surf); break;
     case IDM_BOX_CLIPPING: toggle_box_clipping(hwnd); break;
     case IDM_SOUND: toggle_flag(hwnd, shell.sound_on, IDM_SOUND); break;
-    case 97:
+    case IDM_SCREEN_ZOOM:
         reset_navigation_modes();
         scene.screen_zoom_mode = 1;
         draw_image_meshes(scene);
         break;
     case IDM_TELESCOPE: start_navigation_mode(shell.telescope_mode); break;
-    case 124: run_dialog(DLG_MESH, mesh_dialog_proc, &dialog_parameter); break;
-    case 121: run_dialog(DLG_TRANSFORM, transform_dialog_proc, &dialog_parameter); break;
-    case 122: eye_and_screen(); break;
-    case 123: run_dialog(DLG_IMAGE, image_dialog_proc, &dialog_parameter); break;
-    case 204: send_help(HM_HELP_CONTENTS, 0, 0); break;
-    case IDM_GENERAL_HELP: send_help(HM_HELP_CONTENTS, MPFROMSHORT(302), MPFROMSHORT(5500)); break;
-    case 202: send_help(HM_DISPLAY_HELP, 0, 0); break;
-    case 205: break;
+    case IDM_OBJECTS: run_dialog(DLG_MESH, mesh_dialog_proc, &dialog_parameter); break;
+    case IDM_TRANSFORM_PARAMETERS: run_dialog(DLG_TRANSFORM, transform_dialog_proc, &dialog_parameter); break;
+    case IDM_EYE_SCREEN: eye_and_screen(); break;
+    case IDM_IMAGE_TRANSF: run_dialog(DLG_IMAGE, image_dialog_proc, &dialog_parameter); break;
+    case IDM_HELP_INDEX: send_help(HM_HELP_CONTENTS, 0, 0); break;
+    case IDM_GENERAL_HELP: send_help(HM_HELP_CONTENTS, MPFROMSHORT(IDM_GENERAL_HELP), MPFROMSHORT(DLG_ABOUT)); break;
+    case IDM_USING_HELP: send_help(HM_DISPLAY_HELP, 0, 0); break;
+    case IDM_KEYS_HELP: break;
     // The product information asks for a template the program does not have; it shows
     // the about box's content instead.
-    case 203: run_dialog(DLG_ABOUT, about_dialog_proc, nullptr); break;
+    case IDM_PRODUCT_INFO: run_dialog(DLG_ABOUT, about_dialog_proc, nullptr); break;
     default: break;
     }
 }

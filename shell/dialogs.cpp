@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/demo_surfaces.h"
 #include "model/model.h"
 #include "platform/pm.h"
+#include "resources/resource_ids.h"
 #include "shell/shell_flags.h"
 #include "view/observer.h"
 
@@ -21,8 +23,6 @@ USHORT transform_index = 0;
 USHORT eye_screen_index = 0;
 USHORT image_index = 0;
 USHORT mesh_index = 0;
-
-const LONG mesh_colours[demo_slot_count] = {4, 14, 5, 10, 12, 3, 11};
 
 USHORT index_from(MPARAM mp2) {
     const auto* param = static_cast<const DLGPARAM*>(PVOIDFROMMP(mp2));
@@ -83,12 +83,9 @@ void close_confirmed(HWND dialog) {
 }
 
 // Region dialog.
-constexpr ULONG ID_U_MIN = 5020, ID_U_MAX = 5040, ID_V_MIN = 5060, ID_V_MAX = 5080;
-constexpr ULONG ID_REGION_OK = 5090;
-
 bool store_region(HWND dialog) {
     float values[4];
-    const ULONG ids[4] = {ID_U_MIN, ID_U_MAX, ID_V_MIN, ID_V_MAX};
+    const ULONG ids[4] = {ID_REGION_U_MIN, ID_REGION_U_MAX, ID_REGION_V_MIN, ID_REGION_V_MAX};
     const char* names[4] = {"u-min", "u-max", "v-min", "v-max"};
     for (int i = 0; i < 4; ++i)
         if (!read_number(dialog, ids[i], names[i], &values[i])) return false;
@@ -101,11 +98,6 @@ bool store_region(HWND dialog) {
 }
 
 // Transformation dialog.
-constexpr ULONG ID_TRANSLATE_ON = 1105, ID_TRANSLATE_OFF = 1107;
-constexpr ULONG ID_ROTATE_ON = 1111, ID_ROTATE_OFF = 1112;
-constexpr ULONG ID_SCALE_ON = 1119, ID_SCALE_OFF = 1120;
-constexpr ULONG ID_TRANSFORM_OK = 1127;
-
 void set_pending(int32_t bit, bool on) {
     if (on)
         transform_req.xf_bits |= bit;
@@ -120,9 +112,11 @@ bool store_transform(HWND dialog) {
         float blank;
     };
     // Blank fields leave their quantity unchanged: no shift, no turn, 100 %.
-    const field fields[9] = {{1102, "ax", 0},       {1103, "ay", 0},     {1109, "az", 0},
-                             {1114, "phi", 0},      {1116, "theta", 0},  {1118, "gamma", 0},
-                             {1126, "sx", 100},     {1123, "sy", 100},   {1125, "sz", 100}};
+    const field fields[9] = {{ID_TRANSFORM_AX, "ax", 0},        {ID_TRANSFORM_AY, "ay", 0},
+                             {ID_TRANSFORM_AZ, "az", 0},        {ID_TRANSFORM_PHI, "phi", 0},
+                             {ID_TRANSFORM_THETA, "theta", 0},  {ID_TRANSFORM_GAMMA, "gamma", 0},
+                             {ID_TRANSFORM_SX, "sx", 100},      {ID_TRANSFORM_SY, "sy", 100},
+                             {ID_TRANSFORM_SZ, "sz", 100}};
     float v[9];
     for (int i = 0; i < 9; ++i)
         if (!read_number_or(dialog, fields[i].id, fields[i].name, fields[i].blank, &v[i])) return false;
@@ -139,13 +133,10 @@ bool store_transform(HWND dialog) {
 }
 
 // Eye & Screen dialog.
-constexpr ULONG ID_ANGLE = 2002, ID_EYE_PHI = 2005, ID_EYE_THETA = 2007, ID_DIST = 2010;
-constexpr ULONG ID_EYE_DEFAULT = 2014, ID_EYE_OK = 2011;
-
 bool store_eye_screen(HWND dialog) {
     float angle, phi, theta, dist;
-    if (!read_number(dialog, ID_ANGLE, "Angle", &angle) || !read_number(dialog, ID_EYE_PHI, "phi", &phi) ||
-        !read_number(dialog, ID_EYE_THETA, "theta", &theta) || !read_number(dialog, ID_DIST, "dist", &dist))
+    if (!read_number(dialog, ID_EYE_ANGLE, "Angle", &angle) || !read_number(dialog, ID_EYE_PHI, "phi", &phi) ||
+        !read_number(dialog, ID_EYE_THETA, "theta", &theta) || !read_number(dialog, ID_EYE_DIST, "dist", &dist))
         return false;
     if (!(angle > 0.0f && angle < 90.0f)) {
         refuse(dialog, "The viewing angle must lie between 0 and 90 degrees.");
@@ -156,8 +147,6 @@ bool store_eye_screen(HWND dialog) {
 }
 
 // Mesh Info dialog.
-constexpr ULONG ID_NU = 4001, ID_NV = 4002;
-constexpr ULONG ID_MESH_DEFAULT = 4020, ID_MESH_OK = 4018;
 constexpr SHORT smallest_mesh = 2;
 
 bool read_mesh_size(HWND dialog, ULONG id, const char* name, SHORT* out) {
@@ -174,7 +163,7 @@ bool read_mesh_size(HWND dialog, ULONG id, const char* name, SHORT* out) {
 
 void store_mesh(SHORT nu, SHORT nv) {
     model& m = demo_models[demo_slot(mesh_index)];
-    first_proj(m).colour = mesh_colours[demo_slot(mesh_index)];
+    first_proj(m).colour = demo_colours[demo_slot(mesh_index)];
     // A built model keeps the grid its arrays were made for; the new size applies
     // when the slot is built again.
     if (m.in_use == 1) return;
@@ -192,10 +181,10 @@ MRESULT region_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
         region_index = index_from(mp2);
-        WinSetDlgItemText(dialog, ID_U_MIN, "-3.142");
-        WinSetDlgItemText(dialog, ID_U_MAX, "3.142");
-        WinSetDlgItemText(dialog, ID_V_MIN, "-3.142");
-        WinSetDlgItemText(dialog, ID_V_MAX, "3.142");
+        WinSetDlgItemText(dialog, ID_REGION_U_MIN, "-3.142");
+        WinSetDlgItemText(dialog, ID_REGION_U_MAX, "3.142");
+        WinSetDlgItemText(dialog, ID_REGION_V_MIN, "-3.142");
+        WinSetDlgItemText(dialog, ID_REGION_V_MAX, "3.142");
         return 0;
     case WM_CONTROL: return 0;
     case WM_COMMAND:
@@ -236,10 +225,10 @@ MRESULT eye_screen_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
         eye_screen_index = index_from(mp2);
-        WinSetDlgItemText(dialog, ID_ANGLE, "20.0");
+        WinSetDlgItemText(dialog, ID_EYE_ANGLE, "20.0");
         WinSetDlgItemText(dialog, ID_EYE_PHI, "30.0");
         WinSetDlgItemText(dialog, ID_EYE_THETA, "70.0");
-        WinSetDlgItemText(dialog, ID_DIST, "150.0");
+        WinSetDlgItemText(dialog, ID_EYE_DIST, "150.0");
         return 0;
     case WM_CONTROL: return 0;
     case WM_COMMAND:
@@ -259,7 +248,6 @@ MRESULT eye_screen_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT image_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    constexpr ULONG ID_LEFT = 3002, ID_RIGHT = 3003, ID_IMAGE_OK = 3015;
     switch (msg) {
     case WM_INITDLG: image_index = index_from(mp2); return 0;
     case WM_CONTROL: return 0;
@@ -267,8 +255,8 @@ MRESULT image_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (USHORT1FROMMP(mp1) == ID_IMAGE_OK) {
             // The shift fields are read, but the picture has no image transformation to give them to.
             char text[entry_buffer_size] = {};
-            WinQueryDlgItemText(dialog, ID_LEFT, entry_buffer_size, text);
-            WinQueryDlgItemText(dialog, ID_RIGHT, entry_buffer_size, text);
+            WinQueryDlgItemText(dialog, ID_IMAGE_LEFT, entry_buffer_size, text);
+            WinQueryDlgItemText(dialog, ID_IMAGE_RIGHT, entry_buffer_size, text);
             close_confirmed(dialog);
         } else {
             close_cancelled(dialog);
@@ -282,17 +270,17 @@ MRESULT mesh_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
         mesh_index = index_from(mp2);
-        WinSendDlgItemMsg(dialog, ID_NU, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
-        WinSendDlgItemMsg(dialog, ID_NV, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
-        WinSetDlgItemShort(dialog, ID_NU, 20, 1);
-        WinSetDlgItemShort(dialog, ID_NV, 20, 1);
+        WinSendDlgItemMsg(dialog, ID_MESH_NU, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
+        WinSendDlgItemMsg(dialog, ID_MESH_NV, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
+        WinSetDlgItemShort(dialog, ID_MESH_NU, 20, 1);
+        WinSetDlgItemShort(dialog, ID_MESH_NV, 20, 1);
         return 0;
     case WM_CONTROL: return 0;
     case WM_COMMAND:
         switch (USHORT1FROMMP(mp1)) {
         case ID_MESH_OK: {
             SHORT nu = 0, nv = 0;
-            if (read_mesh_size(dialog, ID_NU, "nu", &nu) && read_mesh_size(dialog, ID_NV, "nv", &nv)) {
+            if (read_mesh_size(dialog, ID_MESH_NU, "nu", &nu) && read_mesh_size(dialog, ID_MESH_NV, "nv", &nv)) {
                 store_mesh(nu, nv);
                 close_confirmed(dialog);
             }

@@ -7,9 +7,11 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "resources/resource_ids.h"
+
 namespace {
 
-constexpr MPARAM general_help_id = 302;
+constexpr MPARAM general_help_id = IDM_GENERAL_HELP;
 
 QString page_title(const QString& file) {
     QString name = QFileInfo(file).completeBaseName();

@@ -9,6 +9,7 @@
 #include "platform/qt/qt_menu_bar.h"
 #include "qt_fixture.h"
 #include "resources/resources.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST_F(menu_bar_test, menu_bar_holds_the_resource_tree_with_mnemonics_marks_and_
         expect_menu_matches(*top->menu(), tree[k].items);
     }
     // Spot checks of the translation itself, whatever the tree holds.
-    EXPECT_EQ(menu().action(10)->text(), QStringLiteral("&File"));
-    EXPECT_EQ(menu().action(122)->text(), QStringLiteral("Eye && Screen"));
+    EXPECT_EQ(menu().action(IDM_FILE)->text(), QStringLiteral("&File"));
+    EXPECT_EQ(menu().action(IDM_EYE_SCREEN)->text(), QStringLiteral("Eye && Screen"));
     EXPECT_EQ(menu().query_item_attr(82, MIA_NODISMISS), MIA_NODISMISS);
 }
 
@@ -73,17 +74,17 @@ TEST_F(menu_bar_test, menu_messages_set_and_query_marks_and_texts) {
 
     EXPECT_TRUE(WinSendMsg(menu_hwnd, MM_SETITEMATTR, MPFROM2SHORT(63, with_submenus),
                            MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
-    EXPECT_TRUE(menu().action(63)->isChecked());
+    EXPECT_TRUE(menu().action(IDM_SOUND)->isChecked());
     EXPECT_TRUE(WinSendMsg(menu_hwnd, MM_SETITEMATTR, MPFROM2SHORT(72, with_submenus), MPFROM2SHORT(MIA_CHECKED, 0)));
-    EXPECT_FALSE(menu().action(72)->isChecked());
+    EXPECT_FALSE(menu().action(IDM_WORLD_COORDINATE)->isChecked());
     EXPECT_EQ(WinSendMsg(menu_hwnd, MM_QUERYITEMATTR, MPFROM2SHORT(63, with_submenus), MIA_CHECKED), MIA_CHECKED);
     EXPECT_EQ(WinSendMsg(menu_hwnd, MM_QUERYITEMATTR, MPFROM2SHORT(72, with_submenus), MIA_CHECKED), 0u);
-    // The mask limits the change: the disabled bit of 124 stays.
-    WinSendMsg(menu_hwnd, MM_SETITEMATTR, MPFROM2SHORT(124, with_submenus), MPFROM2SHORT(MIA_CHECKED, 0xFFFF));
-    EXPECT_FALSE(menu().action(124)->isEnabled());
+    // The mask limits the change: the disabled bit of Objects stays.
+    WinSendMsg(menu_hwnd, MM_SETITEMATTR, MPFROM2SHORT(IDM_OBJECTS, with_submenus), MPFROM2SHORT(MIA_CHECKED, 0xFFFF));
+    EXPECT_FALSE(menu().action(IDM_OBJECTS)->isEnabled());
 
     EXPECT_TRUE(WinSendMsg(menu_hwnd, MM_SETITEMTEXT, MPFROM2SHORT(85, with_submenus), MPFROMP("Walking...")));
-    EXPECT_EQ(menu().action(85)->text(), QStringLiteral("Walking..."));
+    EXPECT_EQ(menu().action(IDM_WALK)->text(), QStringLiteral("Walking..."));
 
     EXPECT_FALSE(WinSendMsg(menu_hwnd, MM_SETITEMATTR, MPFROM2SHORT(4242, with_submenus),
                             MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
@@ -91,10 +92,10 @@ TEST_F(menu_bar_test, menu_messages_set_and_query_marks_and_texts) {
 
 TEST_F(menu_bar_test, choosing_an_item_posts_its_command_and_leaves_the_mark_to_the_program) {
     forget();
-    menu().action(72)->trigger();  // checked World Coordinate: Qt alone would uncheck it
-    menu().action(63)->trigger();  // unchecked Sound: Qt alone would check it
-    EXPECT_TRUE(menu().action(72)->isChecked());
-    EXPECT_FALSE(menu().action(63)->isChecked());
+    menu().action(IDM_WORLD_COORDINATE)->trigger();  // checked World Coordinate: Qt alone would uncheck it
+    menu().action(IDM_SOUND)->trigger();  // unchecked Sound: Qt alone would check it
+    EXPECT_TRUE(menu().action(IDM_WORLD_COORDINATE)->isChecked());
+    EXPECT_FALSE(menu().action(IDM_SOUND)->isChecked());
     drain();
     const auto commands = received(WM_COMMAND);
     ASSERT_EQ(commands.size(), 2u);

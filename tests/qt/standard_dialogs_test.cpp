@@ -16,6 +16,7 @@
 
 #include "platform/qt/qt_help_viewer.h"
 #include "qt_fixture.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -178,13 +179,13 @@ TEST_F(help_window_test, help_messages_show_their_pages_or_a_contents_of_what_ex
         const char* shows;
     };
     const case_def cases[] = {
-        {HM_HELP_CONTENTS, 302, "General page"},
+        {HM_HELP_CONTENTS, IDM_GENERAL_HELP, "General page"},
         {HM_HELP_CONTENTS, 0, "Keys"},          // no index page: a contents of the pages there are
         {HM_DISPLAY_HELP, 0, "using_help.html"}, // missing: named, with the contents
     };
     for (const case_def& c : cases) {
         SCOPED_TRACE(c.shows);
-        WinSendMsg(help, c.msg, c.mp1, c.msg == HM_HELP_CONTENTS && c.mp1 ? 5500 : 0);
+        WinSendMsg(help, c.msg, c.mp1, c.msg == HM_HELP_CONTENTS && c.mp1 ? DLG_ABOUT : 0);
         QTextBrowser* window = ws->help_viewer(help)->window();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());

@@ -71,8 +71,8 @@ TEST_F(template_dialog_test, region_dialog_has_its_controls_and_entry_fields_kee
     r.on_init = [&](HWND h) {
         qt_template_dialog& d = dialog(h);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Model Parameter Region Definition"));
-        for (USHORT id : {5020, 5040, 5060, 5080}) EXPECT_NE(d.entry(id), nullptr) << id;
-        const std::pair<USHORT, const char*> buttons[] = {{5090, "&OK"}, {5100, "&CANCEL"}, {5110, "&HELP"}};
+        for (USHORT id : {ID_REGION_U_MIN, ID_REGION_U_MAX, ID_REGION_V_MIN, ID_REGION_V_MAX}) EXPECT_NE(d.entry(id), nullptr) << id;
+        const std::pair<USHORT, const char*> buttons[] = {{ID_REGION_OK, "&OK"}, {ID_REGION_CANCEL, "&CANCEL"}, {ID_REGION_HELP, "&HELP"}};
         for (const auto& [id, text] : buttons) {
             auto* b = qobject_cast<QPushButton*>(d.control(id));
             ASSERT_NE(b, nullptr) << id;
@@ -86,27 +86,27 @@ TEST_F(template_dialog_test, region_dialog_has_its_controls_and_entry_fields_kee
 
         // An entry field holds 32 characters until its procedure sets another limit.
         const std::string long_text(40, '7');
-        WinSetDlgItemText(h, 5020, long_text.c_str());
+        WinSetDlgItemText(h, ID_REGION_U_MIN, long_text.c_str());
         char out[64];
-        EXPECT_EQ(WinQueryDlgItemText(h, 5020, sizeof out, out), 32u);
-        EXPECT_TRUE(WinSendDlgItemMsg(h, 5040, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0));
-        WinSetDlgItemText(h, 5040, "-3.142");
-        EXPECT_EQ(WinQueryDlgItemText(h, 5040, sizeof out, out), 3u);
+        EXPECT_EQ(WinQueryDlgItemText(h, ID_REGION_U_MIN, sizeof out, out), 32u);
+        EXPECT_TRUE(WinSendDlgItemMsg(h, ID_REGION_U_MAX, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0));
+        WinSetDlgItemText(h, ID_REGION_U_MAX, "-3.142");
+        EXPECT_EQ(WinQueryDlgItemText(h, ID_REGION_U_MAX, sizeof out, out), 3u);
         EXPECT_STREQ(out, "-3.");
         // The caller's buffer bounds the copy, terminator included.
-        EXPECT_EQ(WinQueryDlgItemText(h, 5040, 3, out), 2u);
+        EXPECT_EQ(WinQueryDlgItemText(h, ID_REGION_U_MAX, 3, out), 2u);
         EXPECT_STREQ(out, "-3");
     };
     r.on_shown = [&](HWND h) {
         // What the user types is held to the limit too.
-        QLineEdit* field = dialog(h).entry(5040);
+        QLineEdit* field = dialog(h).entry(ID_REGION_U_MAX);
         field->clear();
         for (char c : std::string("12345")) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QLatin1Char(c)));
             QCoreApplication::sendEvent(field, &key);
         }
         EXPECT_EQ(field->text(), QStringLiteral("123"));
-        qobject_cast<QPushButton*>(dialog(h).control(5090))->click();
+        qobject_cast<QPushButton*>(dialog(h).control(ID_REGION_OK))->click();
     };
     EXPECT_EQ(run(DLG_REGION, r, &param), 5090u);
 
@@ -115,7 +115,7 @@ TEST_F(template_dialog_test, region_dialog_has_its_controls_and_entry_fields_kee
     EXPECT_EQ(PVOIDFROMMP(r.messages.front().mp2), &param);
     const auto commands = messages_of(r, WM_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(USHORT1FROMMP(commands[0].mp1), 5090);
+    EXPECT_EQ(USHORT1FROMMP(commands[0].mp1), ID_REGION_OK);
     EXPECT_EQ(USHORT1FROMMP(commands[0].mp2), CMDSRC_PUSHBUTTON);
 }
 
@@ -135,16 +135,16 @@ TEST_F(template_dialog_test, short_items_read_and_write_decimal_numbers_in_range
     r.on_init = [&](HWND h) {
         for (const case_def& c : cases) {
             SCOPED_TRACE(c.text);
-            WinSetDlgItemText(h, 4001, c.text);
+            WinSetDlgItemText(h, ID_MESH_NU, c.text);
             SHORT value = 0;
-            EXPECT_EQ(WinQueryDlgItemShort(h, 4001, &value, c.is_signed) != 0, c.ok);
+            EXPECT_EQ(WinQueryDlgItemShort(h, ID_MESH_NU, &value, c.is_signed) != 0, c.ok);
             if (c.ok) {
                 EXPECT_EQ(value, c.value);
             }
         }
         char out[16];
-        WinSetDlgItemShort(h, 4002, static_cast<USHORT>(-20), 1);
-        WinQueryDlgItemText(h, 4002, sizeof out, out);
+        WinSetDlgItemShort(h, ID_MESH_NV, static_cast<USHORT>(-20), 1);
+        WinQueryDlgItemText(h, ID_MESH_NV, sizeof out, out);
         EXPECT_STREQ(out, "-20");
         WinDismissDlg(h, DID_OK);
     };
@@ -155,20 +155,20 @@ TEST_F(template_dialog_test, radio_buttons_notify_and_exclude_each_other_within_
     dialog_run r;
     r.on_shown = [&](HWND h) {
         auto radio = [&](USHORT id) { return qobject_cast<QRadioButton*>(dialog(h).control(id)); };
-        for (USHORT id : {4006, 4007, 4009, 4010, 4012, 4013, 4015, 4016}) ASSERT_NE(radio(id), nullptr) << id;
+        for (USHORT id : {ID_MESH_U_EDGES_ON, ID_MESH_U_EDGES_OFF, ID_MESH_V_EDGES_ON, ID_MESH_V_EDGES_OFF, ID_MESH_DIAG_ALTERNATING, ID_MESH_DIAG_AUTOMATIC, ID_MESH_DIAG_VISIBLE, ID_MESH_DIAG_INVISIBLE}) ASSERT_NE(radio(id), nullptr) << id;
         for (QRadioButton* b : dialog(h).findChildren<QRadioButton*>()) EXPECT_FALSE(b->isChecked());
-        radio(4006)->click();
-        radio(4009)->click();
-        radio(4007)->click();
-        EXPECT_FALSE(radio(4006)->isChecked());
-        EXPECT_TRUE(radio(4007)->isChecked());
-        EXPECT_TRUE(radio(4009)->isChecked());
+        radio(ID_MESH_U_EDGES_ON)->click();
+        radio(ID_MESH_V_EDGES_ON)->click();
+        radio(ID_MESH_U_EDGES_OFF)->click();
+        EXPECT_FALSE(radio(ID_MESH_U_EDGES_ON)->isChecked());
+        EXPECT_TRUE(radio(ID_MESH_U_EDGES_OFF)->isChecked());
+        EXPECT_TRUE(radio(ID_MESH_V_EDGES_ON)->isChecked());
         WinDismissDlg(h, DID_CANCEL);
     };
     run(DLG_MESH, r);
     const auto controls = messages_of(r, WM_CONTROL);
     ASSERT_EQ(controls.size(), 3u);
-    const USHORT expected[] = {4006, 4009, 4007};
+    const USHORT expected[] = {ID_MESH_U_EDGES_ON, ID_MESH_V_EDGES_ON, ID_MESH_U_EDGES_OFF};
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(USHORT1FROMMP(controls[k].mp1), expected[k]);
         EXPECT_EQ(USHORT2FROMMP(controls[k].mp1), BN_CLICKED);
@@ -185,7 +185,7 @@ TEST_F(template_dialog_test, enter_esc_and_the_close_box_reach_the_procedure_as_
         return [k](qt_template_dialog& d) {
             // To the focused entry field, as typing would: it passes the key on to the dialog.
             QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
-            QCoreApplication::sendEvent(d.entry(2002), &event);
+            QCoreApplication::sendEvent(d.entry(ID_EYE_ANGLE), &event);
         };
     };
     const case_def cases[] = {

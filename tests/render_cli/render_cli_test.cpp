@@ -17,6 +17,7 @@
 #include "platform/raster/png_file.h"
 #include "platform/raster/raster_surface.h"
 #include "shell_fixture.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ protected:
     }
     // A demo model through its menu item, every dialog confirmed as it opens.
     void choose_demo_model(int n, bool first) {
-        ws.script_dialog(5000).press(5090);
-        ws.script_dialog(4000).press(4018);
-        if (first) ws.script_dialog(2000).press(2011);
+        ws.script_dialog(DLG_REGION).press(ID_REGION_OK);
+        ws.script_dialog(DLG_MESH).press(ID_MESH_OK);
+        if (first) ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
         command(static_cast<USHORT>(900 + n));
     }
 };
@@ -128,7 +129,7 @@ TEST_P(same_picture_as_viewer, renderer_png_has_the_pixels_of_the_viewer) {
         choose_demo_model(n, first);
         first = false;
     }
-    command(910);  // Select All, which redraws
+    command(IDM_SELECT_ALL);  // Select All, which redraws
     for (USHORT id : c.commands) command(id);
     const raster_surface& viewer = raster();
 
@@ -155,12 +156,12 @@ TEST_P(same_picture_as_viewer, renderer_png_has_the_pixels_of_the_viewer) {
 }
 
 const scene_case viewer_scenes[] = {
-    {"covered_sphere", {"--model", "3", "--view", "covered"}, {3}, {99, 70}},
+    {"covered_sphere", {"--model", "3", "--view", "covered"}, {3}, {IDM_COVERING_SURFACES, IDM_REDRAW}},
     {"hidden_ripple_with_labelled_box", {"--model", "7", "--view", "hidden", "--box", "wire", "--labels"}, {7},
-     {98, 106, 108, 70}},
+     {IDM_HIDE_HIDDEN_LINES, IDM_BOUNDING_WIRE_BOX, IDM_NUMERICAL_COORD, IDM_REDRAW}},
     {"contour_of_ring_and_shell_on_solid_box", {"--model", "4", "--model", "5", "--view", "contour", "--box", "solid"},
-     {4, 5}, {107, 101}},
-    {"wire_cylinder_without_axes", {"--model", "2", "--no-body-axes", "--no-world-axes"}, {2}, {74, 72, 70}},
+     {4, 5}, {IDM_SOLID_COORDINATE, IDM_VISUAL_BOUND}},
+    {"wire_cylinder_without_axes", {"--model", "2", "--no-body-axes", "--no-world-axes"}, {2}, {IDM_BODY_COORDINATE, IDM_WORLD_COORDINATE, IDM_REDRAW}},
 };
 
 INSTANTIATE_TEST_SUITE_P(scenes, same_picture_as_viewer, ::testing::ValuesIn(viewer_scenes),

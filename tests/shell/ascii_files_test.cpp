@@ -51,12 +51,12 @@ protected:
     }
     void save(const fs::path& path) {
         ws.script_file_dialog(path.string());
-        command(914);
+        command(IDM_ASCII_OUTPUT);
     }
     void load(const fs::path& path) {
-        if (shell.eye_screen_set == 0) ws.script_dialog(2000).press(2011);
+        if (shell.eye_screen_set == 0) ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
         ws.script_file_dialog(path.string());
-        command(908);
+        command(IDM_ASCII_INPUT);
     }
     fs::path folder;
 };
@@ -72,7 +72,7 @@ TEST_F(ascii_file_test, every_demo_surface_reads_back_as_written) {
         const int32_t colour = first_proj(demo_models[k]).colour;
         const fs::path file = folder / ("model" + std::to_string(k + 1) + ".dat");
         save(file);
-        command(913);
+        command(IDM_CLEAR_ALL);
         load(file);
         const model& m = ascii_models[0];
         ASSERT_EQ(m.in_use, 1);
@@ -94,7 +94,7 @@ TEST_F(ascii_file_test, every_demo_surface_reads_back_as_written) {
                 EXPECT_NEAR(first_body(m).axes[a].tip[c], axes[a].tip[c], 1e-6);
             }
         EXPECT_TRUE(ws.message_boxes().empty()) << ws.message_boxes()[0].text;
-        command(913);
+        command(IDM_CLEAR_ALL);
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(ascii_file_test, several_blocks_are_numbered_and_separated) {
     build_demo(0, 2, 2);
     build_demo(2, 2, 2);
     build_demo(6, 2, 2);
-    command(910);
+    command(IDM_SELECT_ALL);
     const fs::path file = folder / "three.dat";
     save(file);
     const std::string text = read_text(file);
@@ -112,7 +112,7 @@ TEST_F(ascii_file_test, several_blocks_are_numbered_and_separated) {
     EXPECT_EQ(text.size() - text.rfind("end\n"), 4u) << "\"end\" closes the file";
     EXPECT_NE(text.find("Coordinate:\n  0.000000   0.000000   0.000000\n  1.000000   0.000000   0.000000\n"),
               std::string::npos);
-    command(913);
+    command(IDM_CLEAR_ALL);
     load(file);
     EXPECT_EQ(ascii_models[0].in_use + ascii_models[1].in_use + ascii_models[2].in_use, 3);
 }
@@ -137,7 +137,7 @@ TEST_F(ascii_file_test, cancelled_file_dialog_clears_the_picture_and_reads_nothi
     build_demo(2, 2, 2);
     surface().clear();
     ws.script_file_dialog().cancel();
-    command(908);
+    command(IDM_ASCII_INPUT);
     EXPECT_GT(surface().count(surface_op_kind::box), 0u) << "the picture is cleared whatever the choice";
     for (const model& m : ascii_models) EXPECT_EQ(m.in_use, 0);
     ASSERT_EQ(ws.file_dialogs().size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(ascii_file_test, every_malformed_file_is_refused_and_the_scene_stays) {
             ascii_models[0].active = 1;
             ascii_models[3].active = 0;
             demo_models[0].active = 0;
-            command(912);
+            command(IDM_DESTROY_ACTIVE);
         }
     }
 }
@@ -212,7 +212,7 @@ protected:
 
 TEST_F(failed_save_test, save_into_a_read_only_folder_keeps_the_old_file) {
     build_demo(2, 4, 4);
-    command(910);
+    command(IDM_SELECT_ALL);
     if (::geteuid() == 0) {
         // Permissions do not stop the superuser; a folder of a read-only file system does.
         save("/proc/self/old.dat");
@@ -229,7 +229,7 @@ TEST_F(failed_save_test, save_into_a_read_only_folder_keeps_the_old_file) {
 
 TEST_F(failed_save_test, save_that_fills_the_disk_keeps_the_old_file) {
     build_demo(6, 60, 60);
-    command(910);
+    command(IDM_SELECT_ALL);
     const fs::path target = folder / "old.dat";
     const std::string old_text = "id:   0\nName: old\n";
     std::ofstream(target) << old_text;

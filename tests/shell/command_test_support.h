@@ -6,15 +6,16 @@
 #include "model/model.h"
 #include "shell/shell_flags.h"
 #include "shell_fixture.h"
+#include "resources/resource_ids.h"
 
 class command_test : public shell_fixture {
 protected:
     // Builds demo slot k (Model1 = 0) with an nu x nv mesh, confirming every dialog with OK.
     void build_demo(int k, int nu = 4, int nv = 4) {
-        ws.script_dialog(5000).press(5090);
-        ws.script_dialog(4000).set_text(4001, std::to_string(nu)).set_text(4002, std::to_string(nv)).press(4018);
-        if (shell.eye_screen_set == 0) ws.script_dialog(2000).press(2011);
-        command(static_cast<USHORT>(901 + k));
+        ws.script_dialog(DLG_REGION).press(ID_REGION_OK);
+        ws.script_dialog(DLG_MESH).set_text(ID_MESH_NU, std::to_string(nu)).set_text(ID_MESH_NV, std::to_string(nv)).press(ID_MESH_OK);
+        if (shell.eye_screen_set == 0) ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
+        command(demo_model_item(k));
     }
     void command(USHORT id) {
         ws.menu_command(id);

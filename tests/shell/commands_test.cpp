@@ -17,9 +17,9 @@ struct mode_case {
 };
 
 const mode_case mode_cases[] = {
-    {"select_models", 909, 1, 0, 0, 0, 0, 0}, {"shift_focus", 93, 0, 1, 0, 0, 0, 0},
-    {"walk", 85, 0, 0, 1, 0, 0, 0},           {"mini_vr", 60, 0, 0, 1, 1, 0, 0},
-    {"telescope", 62, 0, 0, 0, 0, 1, 0},      {"screen_zoom", 97, 0, 0, 0, 0, 0, 1},
+    {"select_models", IDM_SELECT_MODELS, 1, 0, 0, 0, 0, 0}, {"shift_focus", IDM_SHIFT_FOCUS, 0, 1, 0, 0, 0, 0},
+    {"walk", IDM_WALK, 0, 0, 1, 0, 0, 0},           {"mini_vr", IDM_MINI_VR, 0, 0, 1, 1, 0, 0},
+    {"telescope", IDM_TELESCOPE, 0, 0, 0, 0, 1, 0},      {"screen_zoom", IDM_SCREEN_ZOOM, 0, 0, 0, 0, 0, 1},
 };
 
 class navigation_command_test : public command_test, public ::testing::WithParamInterface<mode_case> {};
@@ -27,7 +27,7 @@ class navigation_command_test : public command_test, public ::testing::WithParam
 TEST_P(navigation_command_test, switches_on_its_mode_alone) {
     const mode_case& c = GetParam();
     // Start from another mode, so that the reset is seen.
-    command(c.command == 62 ? 93 : 62);
+    command(c.command == IDM_TELESCOPE ? IDM_SHIFT_FOCUS : IDM_TELESCOPE);
     command(c.command);
     EXPECT_EQ(shell.select_mode, c.select);
     EXPECT_EQ(shell.focus_mode, c.focus);
@@ -69,63 +69,63 @@ INSTANTIATE_TEST_SUITE_P(commands, check_mark_test, ::testing::ValuesIn(check_ca
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(command_test, check_marks_show_the_flags_they_mirror) {
-    command(72);
-    command(63);
-    command(14);
+    command(IDM_WORLD_COORDINATE);
+    command(IDM_SOUND);
+    command(IDM_CUT);
     EXPECT_EQ(shell.world_axes_on, 0);
     EXPECT_EQ(shell.sound_on, 1);
     EXPECT_EQ(shell.cut_on, 1);
     EXPECT_EQ(scene.box_mode, 1);
-    EXPECT_TRUE(ws.menu_checked(64)) << "Cut switches box clipping on with it";
+    EXPECT_TRUE(ws.menu_checked(IDM_BOX_CLIPPING)) << "Cut switches box clipping on with it";
 }
 
 TEST_F(command_test, cut_twice_leaves_flags_and_model_cut_words_as_before) {
     build_demo(0);
-    command(910);
-    command(14);
+    command(IDM_SELECT_ALL);
+    command(IDM_CUT);
     EXPECT_EQ(demo_models[0].cut, 1);
-    command(14);
+    command(IDM_CUT);
     EXPECT_EQ(shell.cut_on, 0);
     EXPECT_EQ(scene.box_mode, 0);
     EXPECT_EQ(demo_models[0].cut, 0);
 }
 
 TEST_F(command_test, box_clipping_off_restores_default_clip_box_but_cut_off_does_not) {
-    command(14);
+    command(IDM_CUT);
     const int16_t narrowed[4] = {100, 200, 100, 200};
     ws.press(1, 100, 100);
     ws.move(200, 200);
     ws.release(1, 200, 200);
     ws.pump();
     EXPECT_EQ(std::vector<int16_t>(scene.clip_box, scene.clip_box + 4), std::vector<int16_t>(narrowed, narrowed + 4));
-    command(14);
+    command(IDM_CUT);
     EXPECT_EQ(std::vector<int16_t>(scene.clip_box, scene.clip_box + 4), std::vector<int16_t>(narrowed, narrowed + 4));
-    command(64);  // on
-    command(64);  // off: default box
+    command(IDM_BOX_CLIPPING);  // on
+    command(IDM_BOX_CLIPPING);  // off: default box
     const int16_t defaults[4] = {0, static_cast<int16_t>(ws.client_cx() - 40), 20,
                                  static_cast<int16_t>(ws.client_cy())};
     EXPECT_EQ(std::vector<int16_t>(scene.clip_box, scene.clip_box + 4), std::vector<int16_t>(defaults, defaults + 4));
 }
 
 TEST_F(command_test, walk_item_text_follows_walking_and_its_stops) {
-    EXPECT_EQ(ws.menu_text(85), "Walk Stopped");
-    command(85);
-    EXPECT_EQ(ws.menu_text(85), "Walking...");
+    EXPECT_EQ(ws.menu_text(IDM_WALK), "Walk Stopped");
+    command(IDM_WALK);
+    EXPECT_EQ(ws.menu_text(IDM_WALK), "Walking...");
     ws.press(3, 10, 10);
     ws.release(3, 10, 10);
     ws.pump();
-    EXPECT_EQ(ws.menu_text(85), "Walk Stoped");
-    command(85);
-    EXPECT_EQ(ws.menu_text(85), "Walking...");
+    EXPECT_EQ(ws.menu_text(IDM_WALK), "Walk Stoped");
+    command(IDM_WALK);
+    EXPECT_EQ(ws.menu_text(IDM_WALK), "Walking...");
     EXPECT_EQ(shell.walk_mode, 1);
     ws.esc_press();
     ws.pump();
-    EXPECT_EQ(ws.menu_text(85), "Walk Stoped");
+    EXPECT_EQ(ws.menu_text(IDM_WALK), "Walk Stoped");
     EXPECT_EQ(shell.walk_mode, 0);
 }
 
 TEST_F(command_test, exit_closes_the_window_and_ends_the_loop) {
-    command(28);
+    command(IDM_EXIT);
     EXPECT_TRUE(ws.quit_seen());
 }
 
@@ -136,8 +136,12 @@ struct dialog_command_case {
 };
 
 const dialog_command_case dialog_command_cases[] = {
-    {"transform", 121, 1000}, {"eye_and_screen", 122, 2000}, {"image", 123, 3000},
-    {"objects", 124, 4000},   {"about", 30, 5500},           {"product_information", 203, 5500},
+    {"transform", IDM_TRANSFORM_PARAMETERS, DLG_TRANSFORM},
+    {"eye_and_screen", IDM_EYE_SCREEN, DLG_EYE_SCREEN},
+    {"image", IDM_IMAGE_TRANSF, DLG_IMAGE},
+    {"objects", IDM_OBJECTS, DLG_MESH},
+    {"about", IDM_ABOUT, DLG_ABOUT},
+    {"product_information", IDM_PRODUCT_INFO, DLG_ABOUT},
 };
 
 class dialog_command_test : public command_test, public ::testing::WithParamInterface<dialog_command_case> {};
@@ -158,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(commands, dialog_command_test, ::testing::ValuesIn(dial
 
 TEST_F(command_test, about_replays_the_title_before_its_box) {
     ws.clear_histories();
-    ws.script_dialog(5500).press(5501);
-    command(30);
+    ws.script_dialog(DLG_ABOUT).press(ID_ABOUT_OK);
+    command(IDM_ABOUT);
     const std::vector<ULONG> pauses = ws.sleeps();
     ASSERT_GE(pauses.size(), 2u);
     EXPECT_EQ(pauses[0], 800u);
@@ -174,9 +178,9 @@ struct help_case {
 };
 
 const help_case help_cases[] = {
-    {"help_index", 204, HM_HELP_CONTENTS, 0, 0},
-    {"general_help", 302, HM_HELP_CONTENTS, 302, 5500},
-    {"using_help", 202, HM_DISPLAY_HELP, 0, 0},
+    {"help_index", IDM_HELP_INDEX, HM_HELP_CONTENTS, 0, 0},
+    {"general_help", IDM_GENERAL_HELP, HM_HELP_CONTENTS, IDM_GENERAL_HELP, DLG_ABOUT},
+    {"using_help", IDM_USING_HELP, HM_DISPLAY_HELP, 0, 0},
 };
 
 class help_command_test : public command_test, public ::testing::WithParamInterface<help_case> {};
@@ -201,10 +205,10 @@ INSTANTIATE_TEST_SUITE_P(commands, help_command_test, ::testing::ValuesIn(help_c
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(command_test, display_all_on_empty_scene_reports_and_still_draws_world_axes) {
-    ws.script_dialog(2000).press(2011);
-    command(122);
+    ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
+    command(IDM_EYE_SCREEN);
     surface().clear();
-    command(911);
+    command(IDM_DISPLAY_ALL);
     ASSERT_EQ(boxes_with_text("No model is initialized."), 1u);
     EXPECT_EQ(ws.message_boxes()[0].style, MB_OKCANCEL | MB_QUERY);
     EXPECT_EQ(ws.message_boxes()[0].title, "");
@@ -215,7 +219,7 @@ TEST_F(command_test, display_all_on_empty_scene_reports_and_still_draws_world_ax
 
 TEST_F(command_test, selective_views_and_transform_report_no_active_model) {
     build_demo(2);
-    for (USHORT id : {USHORT{103}, USHORT{104}, USHORT{101}, USHORT{94}}) {
+    for (USHORT id : {IDM_WIRE_FRAME, IDM_COVER_SURFACE, IDM_VISUAL_BOUND, IDM_TRANSFORM}) {
         const size_t before = boxes_with_text("No active model is chosen.");
         command(id);
         EXPECT_EQ(boxes_with_text("No active model is chosen."), before + 1) << "command " << id;
@@ -227,11 +231,11 @@ TEST_F(command_test, destroy_active_releases_only_active_models_and_clear_all_th
     build_demo(0);
     build_demo(2);
     demo_models[2].active = 1;
-    command(912);
+    command(IDM_DESTROY_ACTIVE);
     EXPECT_EQ(demo_models[2].in_use, 0);
     EXPECT_TRUE(first_body(demo_models[2]).dots.empty());
     EXPECT_EQ(demo_models[0].in_use, 1);
-    command(913);
+    command(IDM_CLEAR_ALL);
     EXPECT_EQ(demo_models[0].in_use, 0);
     EXPECT_TRUE(first_proj(demo_models[0]).pdots.empty());
 }
@@ -240,7 +244,8 @@ TEST_F(command_test, option_toggles_act_on_active_models_only) {
     build_demo(0);
     build_demo(2);
     demo_models[2].active = 1;
-    const USHORT options[] = {98, 99, 74, 106, 107, 108};
+    const USHORT options[] = {IDM_HIDE_HIDDEN_LINES, IDM_COVERING_SURFACES, IDM_BODY_COORDINATE,
+                              IDM_BOUNDING_WIRE_BOX, IDM_SOLID_COORDINATE, IDM_NUMERICAL_COORD};
     for (USHORT id : options) command(id);
     const model& on = demo_models[2];
     const model& off = demo_models[0];

@@ -21,15 +21,15 @@ struct refusal_case {
 };
 
 const refusal_case refusal_cases[] = {
-    {"angle_not_a_number", 122, 2000, 2002, "abc", 2011, "Angle"},
-    {"angle_zero", 122, 2000, 2002, "0", 2011, "between 0 and 90"},
-    {"angle_right", 122, 2000, 2002, "90", 2011, "between 0 and 90"},
-    {"dist_with_trailing_garbage", 122, 2000, 2010, "150x", 2011, "dist"},
-    {"nu_not_a_number", 124, 4000, 4001, "a1", 4018, "nu"},
-    {"nu_below_two", 124, 4000, 4001, "1", 4018, "nu"},
-    {"nv_negative", 124, 4000, 4002, "-5", 4018, "nv"},
-    {"translation_not_a_number", 121, 1000, 1103, "1,5", 1127, "ay"},
-    {"scale_infinite", 121, 1000, 1126, "inf", 1127, "sx"},
+    {"angle_not_a_number", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_ANGLE, "abc", ID_EYE_OK, "Angle"},
+    {"angle_zero", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_ANGLE, "0", ID_EYE_OK, "between 0 and 90"},
+    {"angle_right", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_ANGLE, "90", ID_EYE_OK, "between 0 and 90"},
+    {"dist_with_trailing_garbage", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_DIST, "150x", ID_EYE_OK, "dist"},
+    {"nu_not_a_number", IDM_OBJECTS, DLG_MESH, ID_MESH_NU, "a1", ID_MESH_OK, "nu"},
+    {"nu_below_two", IDM_OBJECTS, DLG_MESH, ID_MESH_NU, "1", ID_MESH_OK, "nu"},
+    {"nv_negative", IDM_OBJECTS, DLG_MESH, ID_MESH_NV, "-5", ID_MESH_OK, "nv"},
+    {"translation_not_a_number", IDM_TRANSFORM_PARAMETERS, DLG_TRANSFORM, ID_TRANSFORM_AY, "1,5", ID_TRANSFORM_OK, "ay"},
+    {"scale_infinite", IDM_TRANSFORM_PARAMETERS, DLG_TRANSFORM, ID_TRANSFORM_SX, "inf", ID_TRANSFORM_OK, "sx"},
 };
 
 class dialog_refusal_test : public command_test, public ::testing::WithParamInterface<refusal_case> {};
@@ -45,7 +45,7 @@ TEST_P(dialog_refusal_test, keeps_the_dialog_open_and_names_the_field) {
     ASSERT_EQ(ws.message_boxes().size(), 2u) << "each OK is refused";
     EXPECT_NE(ws.message_boxes()[0].text.find(c.message_part), std::string::npos) << ws.message_boxes()[0].text;
     EXPECT_EQ(ws.message_boxes()[0].owner, ws.dialogs()[0].hwnd);
-    EXPECT_EQ(ws.dialogs()[0].texts_at_close.at(c.field), std::string(c.typed).substr(0, c.dialog == 4000 ? 3 : 99))
+    EXPECT_EQ(ws.dialogs()[0].texts_at_close.at(c.field), std::string(c.typed).substr(0, c.dialog == DLG_MESH ? 3 : 99))
         << "the typed value stays for correction";
     EXPECT_EQ(shell.dialog_cancelled, 1);
     EXPECT_EQ(eye.phi, eye_before.phi);
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(dialogs, dialog_refusal_test, ::testing::ValuesIn(refus
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(command_test, eye_screen_ok_with_initial_texts_gives_the_defaults) {
-    ws.script_dialog(2000).press(2011);
-    command(122);
+    ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
+    command(IDM_EYE_SCREEN);
     EXPECT_EQ(eye.r, 5.0f);
     EXPECT_EQ(view_angle, 0.34906584f);
     EXPECT_EQ(eye.phi, 0.5235988f);
@@ -71,29 +71,29 @@ TEST_F(command_test, eye_screen_ok_with_initial_texts_gives_the_defaults) {
 }
 
 TEST_F(command_test, eye_screen_default_ignores_typed_values) {
-    ws.script_dialog(2000).set_text(2002, "45").set_text(2010, "9").press(2014);
-    command(122);
+    ws.script_dialog(DLG_EYE_SCREEN).set_text(ID_EYE_ANGLE, "45").set_text(ID_EYE_DIST, "9").press(ID_EYE_DEFAULT);
+    command(IDM_EYE_SCREEN);
     EXPECT_EQ(view_angle, 0.34906584f);
     EXPECT_EQ(view_state.screen_dist, 150.0f);
     EXPECT_EQ(shell.dialog_cancelled, 0);
 }
 
 TEST_F(command_test, eye_screen_first_time_marks_the_observer_then_rebuilds_later) {
-    ws.script_dialog(2000).press(2011);
+    ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
     surface().clear();
-    command(122);
+    command(IDM_EYE_SCREEN);
     EXPECT_EQ(shell.eye_screen_set, 1);
     EXPECT_EQ(surface().drawing_count(), 0u) << "the first confirmation draws nothing";
-    ws.script_dialog(2000).set_text(2005, "60").press(2011);
-    command(122);
+    ws.script_dialog(DLG_EYE_SCREEN).set_text(ID_EYE_PHI, "60").press(ID_EYE_OK);
+    command(IDM_EYE_SCREEN);
     EXPECT_GT(surface().drawing_count(), 0u) << "a later one rebuilds the scene";
     // 60 degrees in radians with the program's pi, computed in double, stored as float.
     EXPECT_EQ(eye.phi, static_cast<float>(60.0 * 3.141592654 / 180.0));
 }
 
 TEST_F(command_test, transform_radio_buttons_act_at_once_and_cancel_undoes_nothing) {
-    ws.script_dialog(1000).click(1105).click(1111).click(1112).click(1119).escape();
-    command(121);
+    ws.script_dialog(DLG_TRANSFORM).click(ID_TRANSLATE_ON).click(ID_ROTATE_ON).click(ID_ROTATE_OFF).click(ID_SCALE_ON).escape();
+    command(IDM_TRANSFORM_PARAMETERS);
     EXPECT_NE(transform_req.xf_bits & translate_pending, 0);
     EXPECT_EQ(transform_req.xf_bits & rotate_pending, 0);
     EXPECT_NE(transform_req.xf_bits & scale_pending, 0);
@@ -101,13 +101,13 @@ TEST_F(command_test, transform_radio_buttons_act_at_once_and_cancel_undoes_nothi
 }
 
 TEST_F(command_test, transform_ok_converts_degrees_and_percent) {
-    ws.script_dialog(1000)
-        .set_text(1102, "1").set_text(1103, "2").set_text(1109, "3")
-        .set_text(1114, "90").set_text(1116, "45").set_text(1118, "-180")
-        .set_text(1126, "100").set_text(1123, "50").set_text(1125, "250")
-        .click(1112)
-        .press(1127);
-    command(121);
+    ws.script_dialog(DLG_TRANSFORM)
+        .set_text(ID_TRANSFORM_AX, "1").set_text(ID_TRANSFORM_AY, "2").set_text(ID_TRANSFORM_AZ, "3")
+        .set_text(ID_TRANSFORM_PHI, "90").set_text(ID_TRANSFORM_THETA, "45").set_text(ID_TRANSFORM_GAMMA, "-180")
+        .set_text(ID_TRANSFORM_SX, "100").set_text(ID_TRANSFORM_SY, "50").set_text(ID_TRANSFORM_SZ, "250")
+        .click(ID_ROTATE_OFF)
+        .press(ID_TRANSFORM_OK);
+    command(IDM_TRANSFORM_PARAMETERS);
     EXPECT_EQ(transform_req.ax, 1.0f);
     EXPECT_EQ(transform_req.az, 3.0f);
     EXPECT_EQ(transform_req.phi, static_cast<float>(90.0 * 3.141592654 / 180.0));
@@ -119,8 +119,8 @@ TEST_F(command_test, transform_ok_converts_degrees_and_percent) {
 }
 
 TEST_F(command_test, blank_transform_fields_mean_no_change) {
-    ws.script_dialog(1000).set_text(1102, "4").press(1127);
-    command(121);
+    ws.script_dialog(DLG_TRANSFORM).set_text(ID_TRANSFORM_AX, "4").press(ID_TRANSFORM_OK);
+    command(IDM_TRANSFORM_PARAMETERS);
     EXPECT_EQ(transform_req.ax, 4.0f);
     EXPECT_EQ(transform_req.ay, 0.0f);
     EXPECT_EQ(transform_req.theta, 0.0f);
@@ -128,18 +128,18 @@ TEST_F(command_test, blank_transform_fields_mean_no_change) {
 }
 
 TEST_F(command_test, enter_and_escape_count_as_cancel) {
-    ws.script_dialog(2000).set_text(2002, "30").enter();
-    command(122);
+    ws.script_dialog(DLG_EYE_SCREEN).set_text(ID_EYE_ANGLE, "30").enter();
+    command(IDM_EYE_SCREEN);
     EXPECT_EQ(shell.dialog_cancelled, 1);
     EXPECT_EQ(view_angle, 0.0f);
-    ws.script_dialog(4000).escape();
-    command(124);
+    ws.script_dialog(DLG_MESH).escape();
+    command(IDM_OBJECTS);
     EXPECT_EQ(shell.dialog_cancelled, 1);
 }
 
 TEST_F(command_test, mesh_field_takes_at_most_three_characters) {
-    ws.script_dialog(4000).set_text(4001, "12345").set_text(4002, "999").press(4018);
-    command(124);
+    ws.script_dialog(DLG_MESH).set_text(ID_MESH_NU, "12345").set_text(ID_MESH_NV, "999").press(ID_MESH_OK);
+    command(IDM_OBJECTS);
     EXPECT_EQ(first_body(demo_models[0]).nu, 123);
     EXPECT_EQ(first_body(demo_models[0]).nv, 999);
     EXPECT_EQ(first_proj(demo_models[0]).colour, CLR_GREEN);
@@ -147,13 +147,13 @@ TEST_F(command_test, mesh_field_takes_at_most_three_characters) {
 
 TEST_F(command_test, mesh_dialog_on_a_built_model_keeps_the_grid_its_arrays_hold) {
     build_demo(0, 3, 3);
-    ws.script_dialog(4000).set_text(4001, "50").set_text(4002, "60").press(4018);
-    command(124);
+    ws.script_dialog(DLG_MESH).set_text(ID_MESH_NU, "50").set_text(ID_MESH_NV, "60").press(ID_MESH_OK);
+    command(IDM_OBJECTS);
     EXPECT_EQ(first_body(demo_models[0]).nu, 3);
     EXPECT_EQ(first_body(demo_models[0]).nv, 3);
-    command(910);
-    command(99);
-    command(70);  // drawing the model reads only what its arrays hold
+    command(IDM_SELECT_ALL);
+    command(IDM_COVERING_SURFACES);
+    command(IDM_REDRAW);  // drawing the model reads only what its arrays hold
     EXPECT_EQ(first_proj(demo_models[0]).n_dots, 16);
 }
 

@@ -28,7 +28,7 @@ float largest_shift(const std::vector<dot>& a, const std::vector<dot>& b) {
 TEST_F(command_test, ten_walk_steps_forward_and_one_back_move_nine_steps_towards_the_eye) {
     build_demo(2);
     const std::vector<dot> start = dots_of(demo_models[2]);
-    command(85);
+    command(IDM_WALK);
     for (int i = 0; i < 10; ++i) {
         ws.press(1, 320, 240);
         ws.release(1, 320, 240);
@@ -54,7 +54,7 @@ TEST_F(command_test, ten_walk_steps_forward_and_one_back_move_nine_steps_towards
 TEST_F(command_test, telescope_narrowing_then_widening_gives_0_9975_of_the_angle) {
     build_demo(2);
     const float start = view_angle;
-    command(62);
+    command(IDM_TELESCOPE);
     ws.press(1, 10, 10);
     ws.release(1, 10, 10);
     ws.press(2, 10, 10);
@@ -69,7 +69,7 @@ TEST_F(command_test, focus_shift_at_the_window_centre_changes_nothing) {
     build_demo(2);
     const std::vector<dot> start = dots_of(demo_models[2]);
     const eye_angles before = eye;
-    command(93);
+    command(IDM_SHIFT_FOCUS);
     ws.press(1, static_cast<SHORT>(scene.centre_x), static_cast<SHORT>(scene.centre_y));
     ws.release(1, static_cast<SHORT>(scene.centre_x), static_cast<SHORT>(scene.centre_y));
     ws.pump();
@@ -83,8 +83,8 @@ TEST_F(command_test, focus_shift_at_the_window_centre_changes_nothing) {
 TEST_F(command_test, pick_inside_two_overlapping_meshes_toggles_both) {
     build_demo(0);
     build_demo(2);
-    command(910);
-    command(909);
+    command(IDM_SELECT_ALL);
+    command(IDM_SELECT_MODELS);
     ws.press(1, static_cast<SHORT>(scene.centre_x), static_cast<SHORT>(scene.centre_y));
     ws.release(1, static_cast<SHORT>(scene.centre_x), static_cast<SHORT>(scene.centre_y));
     ws.pump();
@@ -92,7 +92,7 @@ TEST_F(command_test, pick_inside_two_overlapping_meshes_toggles_both) {
     EXPECT_EQ(demo_models[2].active, 0);
     EXPECT_EQ(shell.select_mode, 0);
     // A pick far from both changes neither.
-    command(909);
+    command(IDM_SELECT_MODELS);
     ws.press(1, 2, 2);
     ws.release(1, 2, 2);
     ws.pump();
@@ -103,12 +103,12 @@ TEST_F(command_test, pick_inside_two_overlapping_meshes_toggles_both) {
 TEST_F(command_test, transform_with_two_active_models_asks_once_and_moves_both_alike) {
     build_demo(0);
     build_demo(2);
-    command(910);
+    command(IDM_SELECT_ALL);
     const std::vector<dot> a0 = dots_of(demo_models[0]);
     const std::vector<dot> b0 = dots_of(demo_models[2]);
     const size_t dialogs_before = ws.dialogs().size();
-    ws.script_dialog(1000).click(1105).set_text(1102, "1").set_text(1103, "2").set_text(1109, "3").press(1127);
-    command(94);
+    ws.script_dialog(DLG_TRANSFORM).click(ID_TRANSLATE_ON).set_text(ID_TRANSFORM_AX, "1").set_text(ID_TRANSFORM_AY, "2").set_text(ID_TRANSFORM_AZ, "3").press(ID_TRANSFORM_OK);
+    command(IDM_TRANSFORM);
     EXPECT_EQ(ws.dialogs().size(), dialogs_before + 1);
     const std::vector<dot> a1 = dots_of(demo_models[0]);
     const std::vector<dot> b1 = dots_of(demo_models[2]);
@@ -116,15 +116,15 @@ TEST_F(command_test, transform_with_two_active_models_asks_once_and_moves_both_a
     EXPECT_FLOAT_EQ(b1[0].y - b0[0].y, 2.0f);
     EXPECT_FLOAT_EQ(b1[3].z - b0[3].z, 3.0f);
     // CANCEL: the values of the last OK apply once more.
-    ws.script_dialog(1000).set_text(1102, "50").escape();
-    command(94);
+    ws.script_dialog(DLG_TRANSFORM).set_text(ID_TRANSFORM_AX, "50").escape();
+    command(IDM_TRANSFORM);
     EXPECT_FLOAT_EQ(dots_of(demo_models[0])[0].x - a0[0].x, 2.0f);
     EXPECT_EQ(demo_models[0].xf_bits & translate_pending, 0) << "reprojection cleared the bit";
 }
 
 TEST_F(command_test, screen_zoom_on_background_or_ascii_model_changes_nothing) {
     build_demo(2);
-    command(97);
+    command(IDM_SCREEN_ZOOM);
     surface().clear();
     const int16_t active_before = demo_models[2].active;
     ws.press(1, 3, 3);
@@ -137,7 +137,7 @@ TEST_F(command_test, screen_zoom_on_background_or_ascii_model_changes_nothing) {
 
 TEST_F(command_test, screen_zoom_on_a_demo_model_activates_it_and_draws_the_zoomed_frame) {
     build_demo(2);
-    command(97);
+    command(IDM_SCREEN_ZOOM);
     surface().clear();
     ws.press(1, static_cast<SHORT>(scene.centre_x), static_cast<SHORT>(scene.centre_y));
     ws.pump();
@@ -151,7 +151,7 @@ TEST_F(command_test, screen_zoom_on_a_demo_model_activates_it_and_draws_the_zoom
 
 TEST_F(command_test, mini_vr_steering_turns_the_observer_and_esc_rebuilds) {
     build_demo(2);
-    command(60);
+    command(IDM_MINI_VR);
     const eye_angles before = eye;
     // The first eight moves only centre the pointer; the next eight steer.
     for (int i = 0; i < 8; ++i) ws.move(static_cast<SHORT>(400 + i), 300);
@@ -168,12 +168,12 @@ TEST_F(command_test, mini_vr_steering_turns_the_observer_and_esc_rebuilds) {
 
 TEST_F(command_test, click_tone_sounds_only_with_sound_on) {
     build_demo(2);
-    command(85);
+    command(IDM_WALK);
     ws.clear_histories();
     ws.press(1, 10, 10);
     ws.pump();
     EXPECT_TRUE(ws.beeps().empty());
-    command(63);
+    command(IDM_SOUND);
     ws.clear_histories();
     ws.press(1, 10, 10);
     ws.pump();
@@ -182,15 +182,15 @@ TEST_F(command_test, click_tone_sounds_only_with_sound_on) {
 }
 
 TEST_F(command_test, unconfirmed_observer_draws_only_the_cleared_picture) {
-    ws.script_dialog(2000).escape();
-    command(122);
+    ws.script_dialog(DLG_EYE_SCREEN).escape();
+    command(IDM_EYE_SCREEN);
     EXPECT_EQ(shell.eye_screen_set, 1);
-    ws.script_dialog(5000).press(5090);
-    ws.script_dialog(4000).press(4018);
-    command(903);
+    ws.script_dialog(DLG_REGION).press(ID_REGION_OK);
+    ws.script_dialog(DLG_MESH).press(ID_MESH_OK);
+    command(demo_model_item(2));
     ASSERT_EQ(demo_models[2].in_use, 1);
     surface().clear();
-    command(910);
+    command(IDM_SELECT_ALL);
     EXPECT_EQ(surface().count(surface_op_kind::line), 0u) << "no line is drawn";
     EXPECT_EQ(surface().count(surface_op_kind::polygons), 0u);
 }

@@ -46,8 +46,8 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         build_demo(2, 12, 12);
-        command(910);
-        command(99);
+        command(IDM_SELECT_ALL);
+        command(IDM_COVERING_SURFACES);
         command(IDM_REDRAW);
     }
     void TearDown() override {

@@ -91,8 +91,8 @@ TEST_F(title_test, ends_in_a_black_window) {
 
 TEST_F(title_test, about_replays_the_sequence_before_its_box) {
     ws.clear_histories();
-    ws.script_dialog(5500).press(5501);
-    command(30);
+    ws.script_dialog(DLG_ABOUT).press(ID_ABOUT_OK);
+    command(IDM_ABOUT);
     EXPECT_EQ(ws.sleeps(), title_pauses);
     ASSERT_EQ(ws.dialogs().size(), 1u);
     EXPECT_EQ(ws.dialogs()[0].id, 5500u);

@@ -14,13 +14,12 @@
 #include "shell/commands.h"
 #include "shell/shell_flags.h"
 #include "shell_fixture.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // ---- Helpers -------------------------------------------------------------
 
-constexpr USHORT IDM_EYE_SCREEN = 122;
-constexpr USHORT DLG_EYE_DEFAULT_BUTTON = 2014;
 
 struct clip_rect {
     int16_t left, right, bottom, top;
@@ -159,7 +158,7 @@ protected:
     void SetUp() override {
         shell_fixture::SetUp();
         // A confirmed observer, so that walking and the telescope act on a defined view.
-        ws.script_dialog(DLG_EYE_SCREEN).press(DLG_EYE_DEFAULT_BUTTON);
+        ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_DEFAULT);
         ws.menu_command(IDM_EYE_SCREEN);
         ws.pump();
         shell.sound_on = 1;

@@ -5,6 +5,7 @@
 #include "shell/commands.h"
 #include "shell/shell_flags.h"
 #include "shell_fixture.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

@@ -188,33 +188,33 @@ private:
         const int tries = rng->between(1, 2);
         for (int t = 0; t < tries; ++t) {
             switch (id) {
-            case 5000:
-                type_into(s, {5020, 5040, 5060, 5080}, any_number);
-                s.press(rng->pick(std::vector<USHORT>{5090, 5090, 5090, 5100, 5110}));
+            case DLG_REGION:
+                type_into(s, {ID_REGION_U_MIN, ID_REGION_U_MAX, ID_REGION_V_MIN, ID_REGION_V_MAX}, any_number);
+                s.press(rng->pick(std::vector<USHORT>{ID_REGION_OK, ID_REGION_OK, ID_REGION_OK, ID_REGION_CANCEL, ID_REGION_HELP}));
                 break;
-            case 4000:
-                type_into(s, {4001, 4002}, mesh_sizes);
-                if (rng->chance(20)) s.click(rng->pick(std::vector<USHORT>{4006, 4007, 4009, 4010, 4012, 4013, 4015, 4016}));
-                s.press(rng->pick(std::vector<USHORT>{4018, 4018, 4018, 4020, 4017, 4019}));
+            case DLG_MESH:
+                type_into(s, {ID_MESH_NU, ID_MESH_NV}, mesh_sizes);
+                if (rng->chance(20)) s.click(rng->pick(std::vector<USHORT>{ID_MESH_U_EDGES_ON, ID_MESH_U_EDGES_OFF, ID_MESH_V_EDGES_ON, ID_MESH_V_EDGES_OFF, ID_MESH_DIAG_ALTERNATING, ID_MESH_DIAG_AUTOMATIC, ID_MESH_DIAG_VISIBLE, ID_MESH_DIAG_INVISIBLE}));
+                s.press(rng->pick(std::vector<USHORT>{ID_MESH_OK, ID_MESH_OK, ID_MESH_OK, ID_MESH_DEFAULT, ID_MESH_CANCEL, ID_MESH_HELP}));
                 break;
-            case 2000:
-                type_into(s, {2002}, view_angles);
-                type_into(s, {2005, 2007}, any_number);
-                type_into(s, {2010}, distances);
-                s.press(rng->pick(std::vector<USHORT>{2011, 2011, 2011, 2014, 2012, 2013}));
+            case DLG_EYE_SCREEN:
+                type_into(s, {ID_EYE_ANGLE}, view_angles);
+                type_into(s, {ID_EYE_PHI, ID_EYE_THETA}, any_number);
+                type_into(s, {ID_EYE_DIST}, distances);
+                s.press(rng->pick(std::vector<USHORT>{ID_EYE_OK, ID_EYE_OK, ID_EYE_OK, ID_EYE_DEFAULT, ID_EYE_CANCEL, ID_EYE_HELP}));
                 break;
-            case 1000:
+            case DLG_TRANSFORM:
                 for (int c = rng->between(0, 3); c > 0; --c)
-                    s.click(rng->pick(std::vector<USHORT>{1105, 1107, 1111, 1112, 1119, 1120}));
-                type_into(s, {1102, 1103, 1109, 1114, 1116, 1118}, any_number);
-                type_into(s, {1126, 1123, 1125}, percents);
-                s.press(rng->pick(std::vector<USHORT>{1127, 1127, 1127, 1128, 1129}));
+                    s.click(rng->pick(std::vector<USHORT>{ID_TRANSLATE_ON, ID_TRANSLATE_OFF, ID_ROTATE_ON, ID_ROTATE_OFF, ID_SCALE_ON, ID_SCALE_OFF}));
+                type_into(s, {ID_TRANSFORM_AX, ID_TRANSFORM_AY, ID_TRANSFORM_AZ, ID_TRANSFORM_PHI, ID_TRANSFORM_THETA, ID_TRANSFORM_GAMMA}, any_number);
+                type_into(s, {ID_TRANSFORM_SX, ID_TRANSFORM_SY, ID_TRANSFORM_SZ}, percents);
+                s.press(rng->pick(std::vector<USHORT>{ID_TRANSFORM_OK, ID_TRANSFORM_OK, ID_TRANSFORM_OK, ID_TRANSFORM_CANCEL, ID_TRANSFORM_HELP}));
                 break;
-            case 3000:
-                type_into(s, {3002, 3003, 3004, 3005, 3011, 3012}, any_number);
-                s.press(rng->pick(std::vector<USHORT>{3015, 3016, 3017}));
+            case DLG_IMAGE:
+                type_into(s, {ID_IMAGE_LEFT, ID_IMAGE_RIGHT, ID_IMAGE_UP, ID_IMAGE_DOWN, ID_IMAGE_CLOCKWISE, ID_IMAGE_COUNTER_CLOCKWISE}, any_number);
+                s.press(rng->pick(std::vector<USHORT>{ID_IMAGE_OK, ID_IMAGE_CANCEL, ID_IMAGE_HELP}));
                 break;
-            case 5500: s.press(5501); break;
+            case DLG_ABOUT: s.press(ID_ABOUT_OK); break;
             default: break;
             }
             if (rng->chance(10)) rng->chance(50) ? s.enter() : s.escape();
@@ -359,9 +359,9 @@ TEST(window_procedure_soak, random_messages_keep_modes_menus_and_models_consiste
             USHORT id = rng.pick(commands);
             // Loading and building fill the slots; emptying them and Exit come seldom,
             // so that the scene grows to all 37 models now and then.
-            while ((id == 912 || id == 913 || id == IDM_EXIT) && rng.chance(80)) id = rng.pick(commands);
-            if (roll < 40) id = 908;
-            else if (roll < 60) id = static_cast<USHORT>(901 + rng.below(7));
+            while ((id == IDM_DESTROY_ACTIVE || id == IDM_CLEAR_ALL || id == IDM_EXIT) && rng.chance(80)) id = rng.pick(commands);
+            if (roll < 40) id = IDM_ASCII_INPUT;
+            else if (roll < 60) id = demo_model_item(rng.below(7));
             if (id == IDM_BOX_CLIPPING || id == IDM_CUT) box.stopped_since_toggle = false;
             restart = id == IDM_EXIT;
             ws.menu_command(id);

@@ -8,6 +8,7 @@
 #include "platform/raster/raster_surface.h"
 #include "fake_window_system.h"
 #include "recording_surface.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -84,19 +85,19 @@ TEST_F(fake_test, close_through_default_procedure_ends_the_loop) {
 TEST_F(fake_test, menu_items_in_submenus_need_the_include_submenus_flag) {
     HWND menu = WinWindowFromID(WinQueryWindow(client, QW_PARENT), FID_MENU);
     ASSERT_EQ(menu, fake_window_system::menu_hwnd);
-    ASSERT_TRUE(ws.menu_checked(72)) << "initial check marks come from the resource";
+    ASSERT_TRUE(ws.menu_checked(IDM_WORLD_COORDINATE)) << "initial check marks come from the resource";
 
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(64, 0), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
-    EXPECT_FALSE(ws.menu_checked(64));
+    EXPECT_FALSE(ws.menu_checked(IDM_BOX_CLIPPING));
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(64, 1), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
-    EXPECT_TRUE(ws.menu_checked(64));
+    EXPECT_TRUE(ws.menu_checked(IDM_BOX_CLIPPING));
     EXPECT_EQ(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(64, 1), MPFROMSHORT(MIA_CHECKED)), MIA_CHECKED);
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(72, 1), MPFROM2SHORT(MIA_CHECKED, 0));
-    EXPECT_FALSE(ws.menu_checked(72));
-    EXPECT_EQ(ws.menu_attr(124), MIA_DISABLED) << "other bits are left alone";
+    EXPECT_FALSE(ws.menu_checked(IDM_WORLD_COORDINATE));
+    EXPECT_EQ(ws.menu_attr(IDM_OBJECTS), MIA_DISABLED) << "other bits are left alone";
 
     WinSendMsg(menu, MM_SETITEMTEXT, MPFROM2SHORT(85, 1), MPFROMP("Walking..."));
-    EXPECT_EQ(ws.menu_text(85), "Walking...");
+    EXPECT_EQ(ws.menu_text(IDM_WALK), "Walking...");
 }
 
 // ---- Dialogs -------------------------------------------------------------
@@ -109,13 +110,13 @@ bool ignore_commands = false;
 MRESULT region_like_proc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
-        WinSendDlgItemMsg(dlg, 5020, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
-        WinSetDlgItemText(dlg, 5020, "-3.142");
+        WinSendDlgItemMsg(dlg, ID_REGION_U_MIN, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
+        WinSetDlgItemText(dlg, ID_REGION_U_MIN, "-3.142");
         return 0;
     case WM_COMMAND: {
         if (ignore_commands) return 0;
         char buf[32];
-        WinQueryDlgItemText(dlg, 5020, sizeof buf, buf);
+        WinQueryDlgItemText(dlg, ID_REGION_U_MIN, sizeof buf, buf);
         read_at_ok = buf;
         WinDismissDlg(dlg, SHORT1FROMMP(mp1) == 5090 ? DID_OK : DID_CANCEL);
         return 0;
@@ -126,14 +127,14 @@ MRESULT region_like_proc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(fake_test, dialog_fields_keep_the_procedure_text_limit) {
     DLGPARAM param{4, 2};
-    ws.script_dialog(5000).set_text(5020, "12345").press(5090);
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, region_like_proc, 0, 5000, &param), DID_OK);
+    ws.script_dialog(DLG_REGION).set_text(ID_REGION_U_MIN, "12345").press(ID_REGION_OK);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, region_like_proc, 0, DLG_REGION, &param), DID_OK);
     EXPECT_EQ(read_at_ok, "123");
     ASSERT_EQ(ws.dialogs().size(), 1u);
     const dialog_record& d = ws.dialogs()[0];
-    EXPECT_EQ(d.texts_at_init.at(5020), "-3.") << "the procedure's own text is cut to the limit too";
-    EXPECT_EQ(d.texts_at_close.at(5020), "123");
-    EXPECT_EQ(d.text_limits.at(5020), 3);
+    EXPECT_EQ(d.texts_at_init.at(ID_REGION_U_MIN), "-3.") << "the procedure's own text is cut to the limit too";
+    EXPECT_EQ(d.texts_at_close.at(ID_REGION_U_MIN), "123");
+    EXPECT_EQ(d.text_limits.at(ID_REGION_U_MIN), 3);
     ASSERT_TRUE(d.params.has_value());
     EXPECT_EQ(d.params->index, 2);
     EXPECT_TRUE(ws.take_script_faults().empty());
@@ -156,7 +157,7 @@ TEST_F(fake_test, dialog_outcomes_without_a_usable_script) {
     for (const outcome_case& c : cases) {
         SCOPED_TRACE(c.name);
         ignore_commands = c.ignore;
-        if (c.script) ws.script_dialog(c.template_id).set_text(5040, "1");
+        if (c.script) ws.script_dialog(c.template_id).set_text(ID_REGION_U_MAX, "1");
         EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, region_like_proc, 0, c.template_id, nullptr), c.result);
         EXPECT_EQ(ws.dialogs().back().scripted, c.script);
         EXPECT_EQ(ws.take_script_faults().size(), c.faults);
@@ -165,8 +166,8 @@ TEST_F(fake_test, dialog_outcomes_without_a_usable_script) {
 }
 
 TEST_F(fake_test, script_for_another_dialog_is_a_fault_and_stays_queued) {
-    ws.script_dialog(2000).press(2011);
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, region_like_proc, 0, 5000, nullptr), DID_CANCEL);
+    ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, region_like_proc, 0, DLG_REGION, nullptr), DID_CANCEL);
     EXPECT_EQ(ws.take_script_faults().size(), 1u);
     EXPECT_EQ(ws.unused_scripts(), 1u);
 }
@@ -174,8 +175,8 @@ TEST_F(fake_test, script_for_another_dialog_is_a_fault_and_stays_queued) {
 MRESULT default_only_proc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefDlgProc(dlg, msg, mp1, mp2); }
 
 TEST_F(fake_test, default_dialog_procedure_closes_on_a_command) {
-    ws.script_dialog(5500).press(5501);
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, default_only_proc, 0, 5500, nullptr), 5501u);
+    ws.script_dialog(DLG_ABOUT).press(ID_ABOUT_OK);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, default_only_proc, 0, DLG_ABOUT, nullptr), 5501u);
     EXPECT_TRUE(ws.take_script_faults().empty());
 }
 
@@ -197,9 +198,9 @@ TEST(fake_dialog_short, reads_16_bit_decimals_and_refuses_the_rest) {
     static const short_case* current = nullptr;
     auto proc = [](HWND dlg, ULONG msg, MPARAM, MPARAM) -> MRESULT {
         if (msg != WM_INITDLG) return 0;
-        WinSetDlgItemText(dlg, 4001, current->text);
+        WinSetDlgItemText(dlg, ID_MESH_NU, current->text);
         SHORT value = 123;
-        const bool ok = WinQueryDlgItemShort(dlg, 4001, &value, current->is_signed) != 0;
+        const bool ok = WinQueryDlgItemShort(dlg, ID_MESH_NU, &value, current->is_signed) != 0;
         EXPECT_EQ(ok, current->ok);
         EXPECT_EQ(value, current->value);
         WinDismissDlg(dlg, DID_OK);
@@ -208,7 +209,7 @@ TEST(fake_dialog_short, reads_16_bit_decimals_and_refuses_the_rest) {
     for (const short_case& c : cases) {
         SCOPED_TRACE(c.text);
         current = &c;
-        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, proc, 0, 4000, nullptr);
+        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, proc, 0, DLG_MESH, nullptr);
     }
     install_window_system(nullptr);
 }

@@ -20,6 +20,7 @@
 #include "render/colour_names.h"
 #include "resources/resources.h"
 #include "shell_fixture.h"
+#include "resources/resource_ids.h"
 
 namespace fs = std::filesystem;
 
@@ -156,9 +157,9 @@ TEST_F(help_example_test, file_format_example_reads_as_one_model) {
     const fs::path file = fs::path(ORBALIND_TEST_OUTPUT) / ("help_example_" + std::to_string(::getpid()) + ".dat");
     std::ofstream(file, std::ios::binary) << decode(page.substr(from + 5, to - from - 5));
 
-    ws.script_dialog(2000).press(2014);
+    ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_DEFAULT);
     ws.script_file_dialog(file.string());
-    ws.menu_command(908);
+    ws.menu_command(IDM_ASCII_INPUT);
     ws.pump();
     fs::remove(file);
 
