@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lines/line_queue.h"
 #include "lines/orientation.h"
 
 // ---- Line numbers -----------------------------------------------------------------

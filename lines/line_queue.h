@@ -1,23 +1,8 @@
-// A singly linked first-in first-out list of line references with up to four cursors.
-// Nodes are owned by the list; the traversal leaves items and order as they were.
+// The operations of a line queue (model/line_records.h): a first-in first-out list of
+// line references with up to four cursors; the traversal leaves items and order as they were.
 #pragma once
 
-#include <cstdint>
-
-struct surf_line;
-
-struct line_node {
-    surf_line* item = nullptr;
-    line_node* next = nullptr;
-};
-
-struct line_queue {
-    int16_t active = 0;        // 1 while usable; 0 once line_dequeue found it empty
-    int16_t cursor_count = -1; // cursors in use, slots 1..cursor_count; -1 when none
-    line_node* cursor[5] = {}; // slots 1..4; slot 0 is unused
-    line_node* head = nullptr;
-    line_node* tail = nullptr;
-};
+#include "model/line_records.h"
 
 // active = 1, no cursors, empty. Nodes still linked are released first.
 void line_queue_init(line_queue& q);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "lines/line_queue.h"
+
 model demo_models[demo_slot_count];
 model ascii_models[ascii_slot_count];
 eye_angles eye;

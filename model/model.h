@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "lines/line_queue.h"
-#include "lines/surf_line.h"
+#include "model/line_records.h"
 #include "model/mesh_array.h"
 #include "platform/pm_types.h"
 

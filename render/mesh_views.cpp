@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "lines/line_queue.h"
 #include "platform/pm_gpi.h"
 #include "render/device_mapping.h"
 #include "render/cell_order.h"

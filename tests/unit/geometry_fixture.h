@@ -10,6 +10,7 @@
 
 #include "fake_window_system.h"
 #include "lines/body_lines.h"
+#include "lines/line_queue.h"
 #include "model/demo_surfaces.h"
 #include "model/mesh_construction.h"
 #include "model/model.h"

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "lines/line_queue.h"
-#include "lines/surf_line.h"
 
 namespace {
 
