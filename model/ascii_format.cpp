@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lines/body_lines.h"
+#include "model/file_io.h"
 #include "model/mesh_construction.h"
 #include "render/colour_names.h"
 #include "shell/shell_flags.h"
@@ -73,11 +74,36 @@ bool read_block_head(text_stream& in, char* name, char* colour, int64_t& points_
     if (!next_integer(in, points_u) || !next_integer(in, points_v))
         return fail(reason, "the point counts are not whole numbers");
     if (points_u < 3 || points_v < 3) return fail(reason, "a model needs at least 3 points along u and along v");
-    // Every point takes at least three numbers of two characters each.
+    // Dots and lines are numbered in 32 bits.
     const int64_t n = points_u * points_v;
-    if (n > INT32_MAX / 8 || static_cast<uint64_t>(n) * 6 > remaining(in))
-        return fail(reason, "the point counts exceed what the file holds");
+    const int64_t n_lines = 3 * (points_u - 1) * (points_v - 1) + points_u + points_v - 2;
+    if (n_lines > INT32_MAX) {
+        if (reason)
+            *reason = "a model of " + std::to_string(points_u) + " x " + std::to_string(points_v) +
+                      " points has more lines than can be numbered";
+        return false;
+    }
+    // Every point takes at least three numbers of two characters each.
+    if (static_cast<uint64_t>(n) * 6 > remaining(in)) return fail(reason, "the point counts exceed what the file holds");
     return true;
+}
+
+// The dot, projection and line arrays of a grid of points_u x points_v points, or none
+// of them when the heap has no room for all three.
+bool allocate_mesh(body& b, body_proj& p, int64_t points_u, int64_t points_v, std::string* reason) {
+    const int64_t nu = points_u - 1, nv = points_v - 1;
+    const int64_t n_dots = points_u * points_v;
+    const int64_t n_lines = 3 * nu * nv + nu + nv;
+    if (b.dots.allocate(static_cast<int32_t>(n_dots)) && p.pdots.allocate(static_cast<int32_t>(n_dots)) &&
+        p.lines.allocate(static_cast<int32_t>(n_lines)))
+        return true;
+    b.dots.reset();
+    p.pdots.reset();
+    p.lines.reset();
+    if (reason)
+        *reason = "not enough memory for a model of " + std::to_string(points_u) + " x " + std::to_string(points_v) +
+                  " points";
+    return false;
 }
 
 bool read_points(text_stream& in, body& b, std::string* reason) {
@@ -139,10 +165,29 @@ int record_index(std::string_view word) {
 
 enum class block_outcome { more, finished, failed, empty };
 
-block_outcome read_block(text_stream& in, bool first_block, std::string* reason,
-                         const std::function<int(int)>& choose_slot) {
+// Slots that held a model before the file was opened.
+struct slots_taken {
+    bool before[ascii_slot_count] = {};
+};
+
+// The slot of a block whose header carries `record`: the record itself, or when a model
+// read before this file holds it, the first free slot. -1 with a reason when there is none.
+int slot_for_record(int record, const slots_taken& taken, std::string* reason) {
+    if (record < 0 || record >= ascii_slot_count) {
+        fail(reason, "the record number lies outside 0..29");
+        return -1;
+    }
+    if (!taken.before[record]) return record;
+    for (int s = 0; s < ascii_slot_count; ++s)
+        if (ascii_models[s].in_use == 0) return s;
+    fail(reason, "all 30 records for file models are in use");
+    return -1;
+}
+
+block_outcome read_block(text_stream& in, bool first_block, const slots_taken& taken, std::string* reason) {
     std::string_view label, number;
     if (!next_word(in, label)) {
+        if (in.fault) return block_outcome::failed;
         if (!first_block) return block_outcome::finished;
         fail(reason, "the file holds no model");
         return block_outcome::empty;
@@ -151,11 +196,12 @@ block_outcome read_block(text_stream& in, bool first_block, std::string* reason,
         fail(reason, "a block header has no record number");
         return block_outcome::failed;
     }
-    const int slot = choose_slot ? choose_slot(record_index(number)) : record_index(number);
+    const int slot = slot_for_record(record_index(number), taken, reason);
+    if (slot < 0) return block_outcome::failed;
     if (read_ascii_model(in, slot, reason) != ascii_read_status::ok) return block_outcome::failed;
     reproject_model(ascii_models[slot]);
     std::string_view separator;
-    if (!next_word(in, separator)) return block_outcome::finished;
+    if (!next_word(in, separator)) return in.fault ? block_outcome::failed : block_outcome::finished;
     if (starts_with_digit(separator)) {
         fail(reason, "a block is followed by a number instead of \"next\" or \"end\"");
         return block_outcome::failed;
@@ -165,13 +211,28 @@ block_outcome read_block(text_stream& in, bool first_block, std::string* reason,
 
 }  // namespace
 
-bool read_ascii_blocks(text_stream& in, std::string* reason, const std::function<int(int)>& choose_slot) {
+bool read_ascii_blocks(text_stream& in, std::string* reason) {
+    slots_taken taken;
+    for (int s = 0; s < ascii_slot_count; ++s) taken.before[s] = ascii_models[s].in_use != 0;
     for (int block = 1;; ++block) {
-        const block_outcome outcome = read_block(in, block == 1, reason, choose_slot);
-        if (outcome == block_outcome::failed && reason) *reason = "block " + std::to_string(block) + ": " + *reason;
+        const block_outcome outcome = read_block(in, block == 1, taken, reason);
+        if (outcome == block_outcome::failed && reason) {
+            // A fault of the stream itself is the reason whatever the reader was after.
+            if (in.fault) *reason = in.fault;
+            std::string where = "block " + std::to_string(block);
+            if (in.word_line > 0) where += ", line " + std::to_string(in.word_line);
+            *reason = where + ": " + *reason;
+        }
         if (outcome != block_outcome::more) return outcome == block_outcome::finished;
-
     }
+}
+
+ascii_file_outcome read_ascii_file(const std::string& path, std::string* reason) {
+    input_file file;
+    if (!open_regular_file(path, file, reason)) return ascii_file_outcome::cannot_open;
+    text_stream in;
+    stream_file(in, file);
+    return read_ascii_blocks(in, reason) ? ascii_file_outcome::read : ascii_file_outcome::malformed;
 }
 
 std::string write_ascii_models() {
@@ -215,10 +276,12 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
     const int32_t old_nu = b.nu, old_nv = b.nv;
     b.nu = static_cast<int32_t>(points_u - 1);
     b.nv = static_cast<int32_t>(points_v - 1);
-    alloc_body_dots(b);
     axis_segment axes[3];
-    if (!read_points(in, b, reason) || !read_body_frame(in, axes, reason)) {
+    if (!allocate_mesh(b, p, points_u, points_v, reason) || !read_points(in, b, reason) ||
+        !read_body_frame(in, axes, reason)) {
         free_body_dots(b);
+        p.pdots.reset();
+        p.lines.reset();
         b.nu = old_nu;
         b.nv = old_nv;
         show_arrow_pointer();
@@ -232,7 +295,6 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
     p.n_dots = (b.nu + 1) * (b.nv + 1);
     p.n_lines = 3 * b.nu * b.nv + b.nu + b.nv;
     p.img_dx = p.img_dy = 0;
-    alloc_proj_arrays(p);
     setup_wire_box(m);
     project_body(eye, b, p);
     construct_body_lines(eye.r, eye.phi, eye.theta, b, p);

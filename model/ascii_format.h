@@ -3,7 +3,6 @@
 // belongs to the ASCII Input command.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "model/model.h"
@@ -26,14 +25,24 @@ enum class ascii_read_status {
 ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reason);
 
 // Reads block after block: a header of two words ("id:" and the record number, whose
-// low 16 bits are the slot), the model data, then one word: "end" (any letter case) or
+// low 16 bits are the record), the model data, then one word: "end" (any letter case) or
 // the end of the text stops, any other word not starting with a digit announces the
-// next block. Each block read is reprojected. False at the first fault: the models read
-// before it stay, the block being read is dropped, nothing after it is read.
-// `choose_slot`, when given, maps a header's record number to the slot the block goes
-// to (a number outside 0..29 is refused). `reason` starts with "block N: ".
-bool read_ascii_blocks(text_stream& in, std::string* reason,
-                       const std::function<int(int record)>& choose_slot = {});
+// next block. A block goes to the slot its record names; when a model read before this
+// call holds that slot, to the first free slot. Each block read is reprojected. False at
+// the first fault: the models read before it stay, the block being read is dropped,
+// nothing after it is read. `reason` starts with "block N, line L: ".
+bool read_ascii_blocks(text_stream& in, std::string* reason);
+
+enum class ascii_file_outcome {
+    read,         // every block was read
+    cannot_open,  // not a regular file, or it cannot be opened; nothing was read
+    malformed,    // a block is faulty: the blocks before it stay, nothing after it is read
+};
+
+// Opens `path` as a regular file without waiting on it and reads its blocks as
+// `read_ascii_blocks` does, piece by piece: memory follows the models read, not the file.
+// `reason`: the system's or the reader's reason, without the file's name.
+ascii_file_outcome read_ascii_file(const std::string& path, std::string* reason);
 
 // Longest name and colour name kept; longer words are cut to this length.
 constexpr size_t ascii_name_limit = 39;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "library/model_library.h"
 #include "model/ascii_format.h"
 #include "model/file_io.h"
 #include "model/model.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* input_error_text = "Input file error. Check and rerun the program.";
+constexpr const char* input_error_text = "Input file error.";
 
 // The file dialog of both commands; false when nothing was chosen.
 bool choose_file(HWND owner, const char* title, const char* button, std::string& path) {
@@ -31,27 +32,45 @@ bool choose_file(HWND owner, const char* title, const char* button, std::string&
     return !path.empty();
 }
 
-void report_input_error(HWND owner) {
-    WinMessageBox(HWND_DESKTOP, owner, input_error_text, "", 0, MB_OKCANCEL | MB_CRITICAL);
+// The reader's reason under the file's name, so that the user can mend the file.
+void report_input_error(HWND owner, const std::string& path, const std::string& reason) {
+    const std::string text = std::string(input_error_text) + "\n" + path + "\n" + reason;
+    WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "", 0, MB_OKCANCEL | MB_CRITICAL);
+}
+
+bool any_model_active() {
+    bool active = false;
+    for_each_model_in_use([&](model& m) { active = active || m.active == 1; });
+    return active;
 }
 
 }  // namespace
 
+std::string with_default_extension(const std::string& path, const char* extension) {
+    const size_t slash = path.find_last_of('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    // A leading dot marks a hidden file, not an extension.
+    if (dot != std::string::npos && dot > name) return path;
+    return path + extension;
+}
+
 void ascii_input_command(HWND owner) {
     std::string path;
     if (!choose_file(owner, "ASCII data input.", "Open", path)) return;
-    std::string text, reason;
-    if (!read_whole_file(path, text, &reason)) {
-        report_input_error(owner);
-        return;
-    }
-    text_stream in{text, 0};
-    if (!read_ascii_blocks(in, &reason)) report_input_error(owner);
+    std::string reason;
+    if (read_ascii_file(path, &reason) != ascii_file_outcome::read) report_input_error(owner, path, reason);
 }
 
 void ascii_output_command(HWND owner) {
+    // Saving nothing would only replace a file with an empty one.
+    if (!any_model_active()) {
+        show_query_message("No active model is chosen.");
+        return;
+    }
     std::string path;
     if (!choose_file(owner, "ASCII data output.", "Save", path)) return;
+    path = with_default_extension(path, ".dat");
     const std::string data = write_ascii_models();
     std::string reason;
     if (!write_file_replacing(path, data, &reason)) {

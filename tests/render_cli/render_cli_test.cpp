@@ -193,7 +193,7 @@ TEST(render_cli, bad_invocations_end_with_status_2_one_line_and_nothing_written)
         {"grid_of_1", {"--model", "1", "--grid", "1,20"}, "--grid needs NU,NV, two whole numbers from 2 to 999, not \"1,20\""},
         {"grid_of_1000", {"--model", "1", "--grid", "1000,1000"}, "not \"1000,1000\""},
         {"missing_file", {"--input", "{in}/none.dat"}, "cannot read {in}/none.dat: No such file or directory"},
-        {"malformed_file", {"--input", "{in}/short.dat"}, "{in}/short.dat: block 1: "},
+        {"malformed_file", {"--input", "{in}/short.dat"}, "{in}/short.dat: block 1, line 4: "},
         {"file_without_models", {"--input", "{in}/empty.dat"}, "{in}/empty.dat: the file holds no model"},
         {"output_in_a_missing_folder", {"--model", "1", "-o", "{out}/none/picture.png"}, "the folder {out}/none does not exist"},
         {"picture_of_unknown_format", {"--model", "1", "-o", "{out}/picture.jpg"}, "ending in .png or .svg"},

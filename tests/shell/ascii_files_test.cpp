@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* input_error = "Input file error. Check and rerun the program.";
+constexpr const char* input_error = "Input file error.";
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,6 +58,13 @@ protected:
         if (shell.eye_screen_set == 0) ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
         ws.script_file_dialog(path.string());
         command(IDM_ASCII_INPUT);
+    }
+    // Message boxes that report an input error, whatever their file and reason.
+    size_t input_error_boxes() const {
+        size_t n = 0;
+        for (const message_box_record& box : ws.message_boxes())
+            n += box.text.rfind(std::string(input_error) + "\n", 0) == 0 ? 1 : 0;
+        return n;
     }
     fs::path folder;
 };
@@ -127,10 +135,27 @@ TEST_F(ascii_file_test, header_number_chooses_the_slot_and_end_in_capitals_stops
     EXPECT_EQ(first_body(ascii_models[3]).nu, 2);
 }
 
-TEST_F(ascii_file_test, output_with_no_active_model_writes_an_empty_file) {
+TEST_F(ascii_file_test, output_with_no_active_model_says_so_and_leaves_the_file_alone) {
     build_demo(2, 2, 2);
-    save(folder / "empty.dat");
-    EXPECT_EQ(read_text(folder / "empty.dat"), "");
+    const fs::path file = folder / "kept.dat";
+    std::ofstream(file) << "id:   0\nold\n";
+    ws.clear_histories();
+    command(914);
+    EXPECT_EQ(boxes_with_text("No active model is chosen."), 1u);
+    EXPECT_TRUE(ws.file_dialogs().empty()) << "no file dialog is opened";
+    EXPECT_EQ(read_text(file), "id:   0\nold\n");
+}
+
+TEST_F(ascii_file_test, saved_name_without_extension_gets_dat_and_is_read_back_by_that_name) {
+    build_demo(2, 3, 3);
+    command(910);
+    save(folder / "sphere");
+    EXPECT_FALSE(fs::exists(folder / "sphere"));
+    ASSERT_TRUE(fs::exists(folder / "sphere.dat"));
+    command(913);
+    load(folder / "sphere.dat");
+    EXPECT_TRUE(ws.message_boxes().empty()) << ws.message_boxes()[0].text;
+    EXPECT_EQ(ascii_models[0].in_use, 1);
 }
 
 TEST_F(ascii_file_test, cancelled_file_dialog_clears_the_picture_and_reads_nothing) {
@@ -163,8 +188,10 @@ TEST_F(ascii_file_test, every_malformed_file_is_refused_and_the_scene_stays) {
         load(file);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 1.0);
-        ASSERT_EQ(boxes_with_text(input_error), 1u);
+        ASSERT_EQ(input_error_boxes(), 1u);
         EXPECT_EQ(ws.message_boxes()[0].style, MB_OKCANCEL | MB_CRITICAL);
+        EXPECT_EQ(ws.message_boxes()[0].text.rfind(std::string(input_error) + "\n" + file.string() + "\n", 0), 0u)
+            << ws.message_boxes()[0].text;
         EXPECT_FALSE(ws.quit_seen()) << "a bad file never ends the program";
         EXPECT_EQ(dots_of(demo_models[0]).size(), demo_before.size());
         EXPECT_EQ(dots_of(ascii_models[3]).size(), ascii_before.size());
@@ -187,12 +214,113 @@ TEST_F(ascii_file_test, every_malformed_file_is_refused_and_the_scene_stays) {
     }
 }
 
-TEST_F(ascii_file_test, reading_the_same_file_twice_fails_at_its_first_block) {
+struct input_error_case {
+    const char* file;     // in tests/data/malformed
+    const char* message;  // the box's text after the file's name
+};
+
+TEST_F(ascii_file_test, input_error_names_the_file_the_block_the_line_and_the_reason) {
+    const input_error_case cases[] = {
+        {"two_points_along_u.dat", "block 1, line 4: a model needs at least 3 points along u and along v"},
+        {"coordinate_is_a_word.dat", "block 1, line 7: a point coordinate is missing or not a finite number"},
+        {"header_number_is_a_word.dat", "block 1, line 1: a block header has no record number"},
+        {"record_index_above_29.dat", "block 1, line 1: the record number lies outside 0..29"},
+    };
+    for (const input_error_case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ws.clear_histories();
+        const fs::path file = fs::path(ORBALIND_TEST_DATA) / "malformed" / c.file;
+        load(file);
+        ASSERT_EQ(ws.message_boxes().size(), 1u);
+        EXPECT_EQ(ws.message_boxes()[0].text, std::string(input_error) + "\n" + file.string() + "\n" + c.message);
+    }
+}
+
+TEST_F(ascii_file_test, reading_the_same_file_twice_puts_the_second_copy_in_free_records) {
     const fs::path file = fs::path(ORBALIND_TEST_DATA) / "ascii" / "header_three_upper_end.dat";
     load(file);
     load(file);
-    EXPECT_EQ(boxes_with_text(input_error), 1u);
+    EXPECT_TRUE(ws.message_boxes().empty()) << ws.message_boxes()[0].text;
     EXPECT_EQ(ascii_models[3].in_use, 1);
+    ASSERT_EQ(ascii_models[0].in_use, 1) << "the first free record";
+    EXPECT_STREQ(first_body(ascii_models[0]).name, "small_square");
+}
+
+TEST_F(ascii_file_test, a_file_beyond_the_thirty_records_is_told_they_are_all_in_use) {
+    const fs::path file = fs::path(ORBALIND_TEST_DATA) / "ascii" / "header_three_upper_end.dat";
+    for (int k = 0; k < ascii_slot_count; ++k) load(file);
+    ASSERT_TRUE(ws.message_boxes().empty()) << ws.message_boxes()[0].text;
+    load(file);
+    ASSERT_EQ(ws.message_boxes().size(), 1u);
+    EXPECT_EQ(ws.message_boxes()[0].text,
+              std::string(input_error) + "\n" + file.string() + "\nblock 1, line 1: all 30 records for file models are in use");
+}
+
+TEST_F(ascii_file_test, files_that_are_not_regular_are_refused_at_once) {
+    build_demo(0, 3, 3);
+    const fs::path fifo = folder / "pipe.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<fs::path, const char*> cases[] = {
+        {fifo, "is a named pipe, not a regular file"},
+        {"/dev/zero", "is a device, not a regular file"},
+        {folder, "is a folder, not a regular file"},
+        {folder / "none.dat", "No such file or directory"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.string());
+        ws.clear_histories();
+        const auto start = std::chrono::steady_clock::now();
+        load(file);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+        ASSERT_EQ(ws.message_boxes().size(), 1u);
+        EXPECT_EQ(ws.message_boxes()[0].text, std::string(input_error) + "\n" + file.string() + "\n" + reason);
+        EXPECT_EQ(demo_models[0].in_use, 1);
+    }
+}
+
+struct link_case {
+    const char* name;
+    const char* link_to;  // what the link holds, relative to the test's folder or absolute
+    const char* target;   // the file the save must write, in the test's folder
+};
+
+TEST_F(ascii_file_test, saving_through_a_symbolic_link_writes_the_file_it_names) {
+    build_demo(2, 2, 2);
+    command(910);
+    fs::create_directories(folder / "real");
+    const link_case cases[] = {
+        {"relative", "real/models.dat", "real/models.dat"},
+        {"absolute", "", "real/absolute.dat"},
+        {"chain", "relative.dat", "real/models.dat"},
+        {"dangling", "real/new.dat", "real/new.dat"},
+    };
+    for (const link_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path link = folder / (std::string(c.name) + ".dat");
+        const fs::path target = folder / c.target;
+        if (std::string(c.name) != "dangling") std::ofstream(target) << "old\n";
+        fs::create_symlink(*c.link_to ? fs::path(c.link_to) : target, link);
+        save(link);
+        ASSERT_TRUE(ws.message_boxes().empty()) << ws.message_boxes()[0].text;
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+        EXPECT_EQ(read_text(target).rfind("id:   0\nName: Demo#1\n", 0), 0u) << read_text(target);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "real")) ++files;
+        EXPECT_EQ(files, static_cast<size_t>(fs::exists(folder / "real/new.dat") + fs::exists(folder / "real/models.dat") +
+                                             fs::exists(folder / "real/absolute.dat")))
+            << "no temporary file is left";
+    }
+}
+
+TEST_F(ascii_file_test, saving_through_a_loop_of_links_is_refused) {
+    build_demo(2, 2, 2);
+    command(910);
+    fs::create_symlink("b.dat", folder / "a.dat");
+    fs::create_symlink("a.dat", folder / "b.dat");
+    save(folder / "a.dat");
+    ASSERT_EQ(ws.message_boxes().size(), 1u);
+    EXPECT_NE(ws.message_boxes()[0].text.find("too many levels of symbolic links"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(folder / "a.dat"));
 }
 
 class failed_save_test : public ascii_file_test {

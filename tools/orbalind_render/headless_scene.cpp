@@ -69,31 +69,15 @@ void apply_options(model& m, const render_options& o) {
     m.body_axes = o.body_axes ? 1 : 0;
 }
 
-int first_free_ascii_slot() {
-    for (int s = 0; s < ascii_slot_count; ++s)
-        if (ascii_models[s].in_use == 0) return s;
-    return -1;
-}
-
 }  // namespace
 
 bool load_ascii_file(const std::string& path, std::string& problem) {
-    std::string text, reason;
-    if (!read_whole_file(path, text, &reason)) {
-        problem = "cannot read " + path + ": " + reason;
-        return false;
+    std::string reason;
+    switch (read_ascii_file(path, &reason)) {
+    case ascii_file_outcome::read: return true;
+    case ascii_file_outcome::cannot_open: problem = "cannot read " + path + ": " + reason; return false;
+    case ascii_file_outcome::malformed: problem = path + ": " + reason; return false;
     }
-    bool taken_before[ascii_slot_count];
-    for (int s = 0; s < ascii_slot_count; ++s) taken_before[s] = ascii_models[s].in_use != 0;
-    text_stream in{text, 0};
-    // A record number that an earlier file already took goes to the first free slot,
-    // so that files written by the viewer can be shown together.
-    auto choose_slot = [&](int record) {
-        if (record < 0 || record >= ascii_slot_count || !taken_before[record]) return record;
-        return first_free_ascii_slot();
-    };
-    if (read_ascii_blocks(in, &reason, choose_slot)) return true;
-    problem = path + ": " + reason;
     return false;
 }
 
