@@ -63,7 +63,7 @@ void reproject_ripple(benchmark::State& state) {
     model& m = prepare_ripple(int32_t(state.range(0)));
     construct_model(ripple_slot);
     for (auto _ : state) {
-        reproject_model(m);
+        reproject_model(m, reprojection::full);
         benchmark::DoNotOptimize(first_proj(m).img_x_max);
     }
     release_model(m);

@@ -54,7 +54,7 @@ struct ripple_scene {
         m->in_use = 1;
         m->active = 1;
         shell.mini_vr_mode = 1;  // reprojection without pointers
-        reproject_model(*m);
+        reproject_model(*m, reprojection::full);
         shell.mini_vr_mode = 0;
     }
     ~ripple_scene() {

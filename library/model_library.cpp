@@ -78,7 +78,7 @@ void select_demo_model(scene_context& sc, const DLGPARAM& param) {
     if (m.in_use == 0) {
         if (!ask_demo_parameters(k, param)) return;
         construct_model(k);
-        reproject_model(m);
+        reproject_model(m, shell_reprojection());
     }
     clear_picture(sc);
     m.active = 0;
@@ -119,7 +119,7 @@ void draw_image_meshes(scene_context& sc) {
 void rebuild_scene(scene_context& sc) {
     clear_picture(sc);
     for_each_model_in_use([&](model& m) {
-        reproject_model(m);
+        reproject_model(m, shell_reprojection());
         draw_model(sc, m);
         draw_body_axes_if_on(sc, m);
     });
@@ -190,7 +190,7 @@ void transform_active_models(scene_context& sc) {
         b.sy = transform_req.sy;
         b.sz = transform_req.sz;
         m.xf_bits = transform_req.xf_bits;
-        reproject_model(m);
+        reproject_model(m, shell_reprojection());
         draw_model(sc, m);
         draw_body_axes_if_on(sc, m);
     });

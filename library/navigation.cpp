@@ -12,13 +12,20 @@
 #include "view/observer.h"
 #include "view/observer_motion.h"
 
+bool turn_observer_towards(scene_context& sc, POINTL p, reprojection mode) {
+    pdot picked;
+    if (!compute_scale(sc) || !device_to_image(sc, p, picked)) return false;
+    observer_turn(picked, mode);
+    return true;
+}
+
 void walk_step(scene_context& sc, float factor) {
-    observer_walk(factor);
+    observer_walk(factor, shell_reprojection());
     display_all(sc, 0);
 }
 
 void shift_focus_to(scene_context& sc, LONG x, LONG y) {
-    observer_turn(sc, POINTL{x, y});
+    turn_observer_towards(sc, POINTL{x, y}, shell_reprojection());
     clear_picture(sc);
     draw_focus_marker(sc, x, y, 0);
     for_each_model_in_use([&](model& m) {
@@ -30,7 +37,7 @@ void shift_focus_to(scene_context& sc, LONG x, LONG y) {
 }
 
 void mini_vr_steer(scene_context& sc, LONG x, LONG y) {
-    observer_turn(sc, POINTL{x, y});
+    turn_observer_towards(sc, POINTL{x, y}, shell_reprojection());
     clear_picture(sc);
     display_all(sc, 1);
 }

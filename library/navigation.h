@@ -4,7 +4,11 @@
 #pragma once
 
 #include "model/model.h"
+#include "view/projection.h"
 
+// Turns the observer toward the world point under device point p (observer_turn).
+// False, nothing changed, when the device mapping is undefined (observer never confirmed).
+bool turn_observer_towards(scene_context& sc, POINTL p, reprojection mode);
 // One step along the viewing direction: +0.05 forward (button 1), -0.05 back (button 2).
 void walk_step(scene_context& sc, float factor);
 // The point under the pointer becomes the centre of the scene.

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "lines/body_lines.h"
+#include "model/busy_pointer.h"
+#include "model/colour_names.h"
 #include "model/file_io.h"
 #include "model/mesh_construction.h"
-#include "render/colour_names.h"
-#include "shell/shell_flags.h"
 #include "view/projection.h"
 
 namespace {
@@ -184,7 +184,8 @@ int slot_for_record(int record, const slots_taken& taken, std::string* reason) {
     return -1;
 }
 
-block_outcome read_block(text_stream& in, bool first_block, const slots_taken& taken, std::string* reason) {
+block_outcome read_block(text_stream& in, bool first_block, const slots_taken& taken, std::string* reason,
+                         reprojection mode) {
     std::string_view label, number;
     if (!next_word(in, label)) {
         if (in.fault) return block_outcome::failed;
@@ -199,7 +200,7 @@ block_outcome read_block(text_stream& in, bool first_block, const slots_taken& t
     const int slot = slot_for_record(record_index(number), taken, reason);
     if (slot < 0) return block_outcome::failed;
     if (read_ascii_model(in, slot, reason) != ascii_read_status::ok) return block_outcome::failed;
-    reproject_model(ascii_models[slot]);
+    reproject_model(ascii_models[slot], mode);
     std::string_view separator;
     if (!next_word(in, separator)) return in.fault ? block_outcome::failed : block_outcome::finished;
     if (starts_with_digit(separator)) {
@@ -211,11 +212,11 @@ block_outcome read_block(text_stream& in, bool first_block, const slots_taken& t
 
 }  // namespace
 
-bool read_ascii_blocks(text_stream& in, std::string* reason) {
+bool read_ascii_blocks(text_stream& in, std::string* reason, reprojection mode) {
     slots_taken taken;
     for (int s = 0; s < ascii_slot_count; ++s) taken.before[s] = ascii_models[s].in_use != 0;
     for (int block = 1;; ++block) {
-        const block_outcome outcome = read_block(in, block == 1, taken, reason);
+        const block_outcome outcome = read_block(in, block == 1, taken, reason, mode);
         if (outcome == block_outcome::failed && reason) {
             // A fault of the stream itself is the reason whatever the reader was after.
             if (in.fault) *reason = in.fault;
@@ -227,16 +228,16 @@ bool read_ascii_blocks(text_stream& in, std::string* reason) {
     }
 }
 
-ascii_file_outcome read_ascii_file(const std::string& path, std::string* reason) {
+ascii_file_outcome read_ascii_file(const std::string& path, std::string* reason, reprojection mode) {
     input_file file;
     if (!open_regular_file(path, file, reason)) return ascii_file_outcome::cannot_open;
     text_stream in;
     stream_file(in, file);
-    return read_ascii_blocks(in, reason) ? ascii_file_outcome::read : ascii_file_outcome::malformed;
+    return read_ascii_blocks(in, reason, mode) ? ascii_file_outcome::read : ascii_file_outcome::malformed;
 }
 
 std::string write_ascii_models() {
-    show_busy_pointer();
+    const busy_scope busy;
     int total = 0;
     for_each_model_in_use([&](model& m) { total += m.active == 1 ? 1 : 0; });
     std::string out;
@@ -249,7 +250,6 @@ std::string write_ascii_models() {
     };
     for (const model& m : demo_models) write(m, true);
     for (const model& m : ascii_models) write(m, false);
-    show_arrow_pointer();
     return out;
 }
 
@@ -263,14 +263,11 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
         fail(reason, "the record is already in use");
         return ascii_read_status::slot_in_use;
     }
-    show_busy_pointer();
+    const busy_scope busy;
     char name[ascii_name_limit + 1];
     char colour[ascii_name_limit + 1];
     int64_t points_u = 0, points_v = 0;
-    if (!read_block_head(in, name, colour, points_u, points_v, reason)) {
-        show_arrow_pointer();
-        return ascii_read_status::malformed;
-    }
+    if (!read_block_head(in, name, colour, points_u, points_v, reason)) return ascii_read_status::malformed;
     body& b = first_body(m);
     body_proj& p = first_proj(m);
     const int32_t old_nu = b.nu, old_nv = b.nv;
@@ -284,7 +281,6 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
         p.lines.reset();
         b.nu = old_nu;
         b.nv = old_nv;
-        show_arrow_pointer();
         return ascii_read_status::malformed;
     }
     std::memcpy(b.name, name, sizeof name);
@@ -303,6 +299,5 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
     m.cover_surf = 0;
     m.active = 0;
     m.body_axes = 1;
-    show_arrow_pointer();
     return ascii_read_status::ok;
 }

@@ -30,8 +30,9 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
 // next block. A block goes to the slot its record names; when a model read before this
 // call holds that slot, to the first free slot. Each block read is reprojected. False at
 // the first fault: the models read before it stay, the block being read is dropped,
-// nothing after it is read. `reason` starts with "block N, line L: ".
-bool read_ascii_blocks(text_stream& in, std::string* reason);
+// nothing after it is read. `reason` starts with "block N, line L: ". `mode` is the
+// reprojection of each block read (quiet while the observer is in continuous motion).
+bool read_ascii_blocks(text_stream& in, std::string* reason, reprojection mode = reprojection::full);
 
 enum class ascii_file_outcome {
     read,         // every block was read
@@ -42,7 +43,8 @@ enum class ascii_file_outcome {
 // Opens `path` as a regular file without waiting on it and reads its blocks as
 // `read_ascii_blocks` does, piece by piece: memory follows the models read, not the file.
 // `reason`: the system's or the reader's reason, without the file's name.
-ascii_file_outcome read_ascii_file(const std::string& path, std::string* reason);
+ascii_file_outcome read_ascii_file(const std::string& path, std::string* reason,
+                                   reprojection mode = reprojection::full);
 
 // Longest name and colour name kept; longer words are cut to this length.
 constexpr size_t ascii_name_limit = 39;

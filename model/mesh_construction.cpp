@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "lines/body_lines.h"
-#include "shell/shell_flags.h"
+#include "model/busy_pointer.h"
 #include "view/projection.h"
 
 namespace {
@@ -123,12 +123,9 @@ void link_dots(model& m, int p) {
 }
 
 void construct_model(int k, line_table_need need) {
-    show_busy_pointer();
+    const busy_scope busy;
     assert(k >= 0 && k < demo_slot_count);
-    if (k < 0 || k >= demo_slot_count) {
-        show_arrow_pointer();
-        return;
-    }
+    if (k < 0 || k >= demo_slot_count) return;
     model& m = demo_models[k];
     body& b = first_body(m);
     if (m.in_use == 0 && buildable(b.nu, b.nv)) {
@@ -151,5 +148,4 @@ void construct_model(int k, line_table_need need) {
         m.active = 0;
         m.body_axes = 1;
     }
-    show_arrow_pointer();
 }

@@ -154,6 +154,12 @@ struct scene_context {
     pdot world_axes_proj[6];
 };
 
+// How a model is projected again after a change (reproject_model).
+enum class reprojection {
+    full,   // the wire box is projected again; the busy pointer shows meanwhile
+    quiet,  // a step of continuous motion: the box keeps its last projection, no pointer
+};
+
 enum clip_side { clip_left = 0, clip_right = 1, clip_bottom = 2, clip_top = 3 };
 
 extern model demo_models[demo_slot_count];

@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "platform/pm.h"
 #include "render/scene_drawing.h"
+#include "shell/shell_flags.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void ascii_input_command(HWND owner) {
     std::string path;
     if (!choose_file(owner, "ASCII data input.", "Open", path)) return;
     std::string reason;
-    if (read_ascii_file(path, &reason) != ascii_file_outcome::read) report_input_error(owner, path, reason);
+    if (read_ascii_file(path, &reason, shell_reprojection()) != ascii_file_outcome::read) report_input_error(owner, path, reason);
 }
 
 void ascii_output_command(HWND owner) {

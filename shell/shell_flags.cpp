@@ -1,5 +1,6 @@
 #include "shell/shell_flags.h"
 
+#include "model/busy_pointer.h"
 #include "model/model.h"
 #include "platform/pm.h"
 
@@ -37,6 +38,7 @@ void end_pointer_modes() {
 void init_pointer_state() {
     scene.arrow_pointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, 0);
     scene.wait_pointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, 0);
+    install_busy_pointer(show_busy_pointer, show_arrow_pointer);
     scene.screen_zoom_mode = 0;
     scene.box_mode = 0;
     scene.button1_down = 0;

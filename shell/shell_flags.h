@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pm_types.h"
+#include "view/projection.h"
 
 struct shell_state {
     int16_t select_mode = 0;     // the next button-1 press picks models
@@ -29,13 +30,20 @@ struct shell_state {
 
 extern shell_state shell;
 
+// Reprojection while the shell's modes are as they are: quiet during Mini VR, whose
+// steps keep the box and the pointer as they are.
+inline reprojection shell_reprojection() {
+    return shell.mini_vr_mode == 1 ? reprojection::quiet : reprojection::full;
+}
+
 // Initial values of the flags (all modes off, world axes on).
 void init_shell_flags();
 // Clears select, focus, Mini VR, telescope and walk modes, in that order.
 void reset_navigation_modes();
 // Clears screen zoom, box mode and the move counter.
 void end_pointer_modes();
-// Queries the arrow and wait pointers and clears the pointer modes and button flags.
+// Queries the arrow and wait pointers, installs them as the core's busy pointer, and
+// clears the pointer modes and button flags.
 void init_pointer_state();
 // The wait pointer, then the arrow pointer, around every lengthy action.
 void show_busy_pointer();

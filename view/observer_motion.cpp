@@ -5,30 +5,29 @@
 #include "lines/plane_functions.h"
 #include "view/observer.h"
 #include "view/projection.h"
-#include "render/device_mapping.h"
 
 namespace {
 
 // Undoes the image rotation of -pi/2.
 constexpr float image_unrotation = 1.5707964f;
 
-void translate_and_reproject(model& m, vec3 by) {
+void translate_and_reproject(model& m, vec3 by, reprojection mode) {
     body& b = first_body(m);
     b.ax = by.x;
     b.ay = by.y;
     b.az = by.z;
     m.xf_bits |= translate_pending;
-    reproject_model(m);
+    reproject_model(m, mode);
 }
 
 }  // namespace
 
-void observer_walk(float f) {
+void observer_walk(float f, reprojection mode) {
     const float reach = eye.r + view_state.screen_dist;
     const double st = std::sin(double(eye.theta)), ct = std::cos(double(eye.theta));
     const double sp = std::sin(double(eye.phi)), cp = std::cos(double(eye.phi));
     const vec3 step{float(reach * f * st * cp), float(reach * f * st * sp), float(reach * f * ct)};
-    for_each_model_in_use([&](model& m) { translate_and_reproject(m, step); });
+    for_each_model_in_use([&](model& m) { translate_and_reproject(m, step, mode); });
 }
 
 bool unproject_point(eye_angles e, const pdot& pt, vec3& out) {
@@ -49,13 +48,11 @@ bool unproject_point(eye_angles e, const pdot& pt, vec3& out) {
     return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
 
-void observer_turn(scene_context& s, POINTL p) {
-    pdot picked;
-    if (!compute_scale(s) || !device_to_image(s, p, picked)) return;
+void observer_turn(const pdot& picked, reprojection mode) {
     vec3 world;
     if (!unproject_point(eye, picked, world)) return;
     const vec3 eye_at = eye_position(eye, view_state.screen_dist);
     direction_angles(eye_at.x - world.x, eye_at.y - world.y, eye_at.z - world.z, eye);
     setup_world_axes();
-    for_each_model_in_use([&](model& m) { translate_and_reproject(m, vec3{-world.x, -world.y, -world.z}); });
+    for_each_model_in_use([&](model& m) { translate_and_reproject(m, vec3{-world.x, -world.y, -world.z}, mode); });
 }

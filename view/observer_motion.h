@@ -5,17 +5,18 @@
 
 #include "lines/vec3.h"
 #include "model/model.h"
+#include "view/projection.h"
 
 // Moves every model in use (active or not) by f*(r + screen_dist) along the viewing
-// direction, toward the eye for f > 0, and reprojects it.
-void observer_walk(float f);
+// direction, toward the eye for f > 0, and reprojects it with `mode`.
+void observer_walk(float f, reprojection mode);
 
 // The world point on the ray from the eye through the image point (img_x, img_y of pt)
 // that lies r + screen_dist from the eye, as far as the world origin. False, `out`
 // untouched, when the eye and the screen point coincide (no observer).
 bool unproject_point(eye_angles e, const pdot& pt, vec3& out);
 
-// Turns the eye toward the world point under device point p and moves every model in
-// use so that this point becomes the world origin; the world axes are set up again.
-// Does nothing when the device mapping is undefined (observer never confirmed).
-void observer_turn(scene_context& s, POINTL p);
+// Turns the eye toward the world point under the image point `picked` (img_x, img_y)
+// and moves every model in use so that this point becomes the world origin, reprojecting
+// it with `mode`; the world axes are set up again.
+void observer_turn(const pdot& picked, reprojection mode);

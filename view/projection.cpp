@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "shell/shell_flags.h"
+#include "model/busy_pointer.h"
 #include "view/observer.h"
 #include "view/transform.h"
 
@@ -318,9 +318,9 @@ void index_sort(int32_t n, const float* key, int32_t* order) {
 
 // ---- Reprojection ---------------------------------------------------------------------
 
-void reproject_model(model& m) {
-    const bool quiet = shell.mini_vr_mode == 1;
-    if (!quiet) show_busy_pointer();
+void reproject_model(model& m, reprojection mode) {
+    const bool quiet = mode == reprojection::quiet;
+    const busy_scope busy(quiet ? busy_feedback::quiet : busy_feedback::shown);
     body& b = first_body(m);
     if (m.xf_bits & translate_pending) {
         translate_body(b);
@@ -341,5 +341,4 @@ void reproject_model(model& m) {
         project_wire_box(m);
     }
     setup_image_grid(p);
-    if (!quiet) show_arrow_pointer();
 }

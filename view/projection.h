@@ -32,6 +32,6 @@ void setup_image_grid(body_proj& p);
 // them. Needs no other storage. n <= 0 does nothing.
 void index_sort(int32_t n, const float* key, int32_t* order);
 // Applies the pending translation, rotation and scaling (clearing their bits),
-// projects again and refreshes the wire box (not in Mini VR) and the image grid.
-// Shows the wait pointer meanwhile, except in Mini VR. Allocates nothing.
-void reproject_model(model& m);
+// projects again and refreshes the wire box (a full reprojection only) and the image
+// grid. Allocates nothing.
+void reproject_model(model& m, reprojection mode);

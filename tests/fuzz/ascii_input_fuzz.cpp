@@ -121,7 +121,7 @@ void build_demo_model() {
     first_body(m).nv = 3;
     first_proj(m).colour = demo_colours[demo_slot];
     construct_model(demo_slot);
-    reproject_model(m);
+    reproject_model(m, reprojection::full);
 }
 
 void load_preloaded_model() {

@@ -17,7 +17,7 @@
 
 #include "model/model.h"
 #include "platform/pm_constants.h"
-#include "render/colour_names.h"
+#include "model/colour_names.h"
 #include "resources/resources.h"
 #include "shell_fixture.h"
 #include "resources/resource_ids.h"

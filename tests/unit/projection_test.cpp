@@ -255,7 +255,7 @@ TEST_F(projection_test, reprojection_applies_and_clears_pending_transformations)
     b.sx = b.sy = b.sz = 1;
     const float x_before = b.dots[1].x;
     ws.clear_histories();
-    reproject_model(m);
+    reproject_model(m, reprojection::full);
     EXPECT_EQ(m.xf_bits, 0x5);  // other bits are carried along
     EXPECT_FLOAT_EQ(b.dots[1].x, x_before + 1);
     const std::vector<HPOINTER> expected{scene.wait_pointer, scene.arrow_pointer};
@@ -266,21 +266,19 @@ TEST_F(projection_test, reprojection_applies_and_clears_pending_transformations)
     EXPECT_GT(p.grid_x[10], p.img_x_max);
 }
 
-TEST_F(projection_test, mini_vr_reprojection_keeps_the_box_and_the_pointer) {
+TEST_F(projection_test, quiet_reprojection_keeps_the_box_and_the_pointer) {
     model& m = build_demo(2, 4, 4);
     const pdot corner_before = m.box_pcorners[3];
     const float dot_x_before = first_proj(m).pdots[7].img_x;
-    shell.mini_vr_mode = 1;
     set_observer(20, 60, 50, 120);
     ws.clear_histories();
-    reproject_model(m);
+    reproject_model(m, reprojection::quiet);
     EXPECT_TRUE(ws.pointer_history().empty());
     EXPECT_EQ(m.box_pcorners[3].img_x, corner_before.img_x);
     EXPECT_EQ(m.box_pcorners[3].img_y, corner_before.img_y);
     EXPECT_NE(first_proj(m).pdots[7].img_x, dot_x_before);
 
-    shell.mini_vr_mode = 0;
-    reproject_model(m);
+    reproject_model(m, reprojection::full);
     EXPECT_NE(m.box_pcorners[3].img_x, corner_before.img_x);
 }
 

@@ -224,7 +224,7 @@ TEST_F(covered_picture_test, covered_view_paints_the_picture_of_index_sort_order
     for (const picture_case& c : cases) {
         SCOPED_TRACE(c.name);
         model& m = build_demo(c.slot, c.grid, c.grid);
-        reproject_model(m);
+        reproject_model(m, reprojection::full);
         scene.box_mode = c.box_mode;
         raster_surface fast(1600, 1000), reference(1600, 1000);
         scene.hps = &fast;

@@ -16,7 +16,7 @@
 #include "recording_surface.h"
 #include "render/axes.h"
 #include "render/box_view.h"
-#include "render/colour_names.h"
+#include "model/colour_names.h"
 #include "render/coordinate_labels.h"
 #include "render/device_mapping.h"
 #include "render/image_mesh.h"
@@ -54,7 +54,7 @@ protected:
     // A demo model built and reprojected as the program does, with all options off.
     model& demo(int k, int32_t nu, int32_t nv) {
         model& m = build_demo(k, nu, nv);
-        reproject_model(m);
+        reproject_model(m, reprojection::full);
         return m;
     }
 
@@ -214,7 +214,7 @@ TEST_F(render_test, covered_view_draws_each_cell_once_farthest_first) {
     for (const grid_case g : {grid_case{1, 1}, grid_case{5, 3}}) {
         // A sphere patch: its cells lie at clearly different distances from the eye.
         model& m = build_demo(2, g.nu, g.nv, 0.2f, 2.8f, 0.3f, 2.9f);
-        reproject_model(m);
+        reproject_model(m, reprojection::full);
         m.active = 1;
         surface.clear();
         draw_covered_view(scene, m);

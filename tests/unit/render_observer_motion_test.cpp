@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "library/navigation.h"
 #include "render/device_mapping.h"
 #include "view/observer_motion.h"
 
@@ -39,9 +40,9 @@ TEST_F(observer_motion_test, walking_forward_then_back_returns_every_dot) {
     model& b = build_demo(3, 5, 4);
     a.active = 1;  // active or not, every model in use walks
     const std::vector<dot> before_a = dots_of(a), before_b = dots_of(b);
-    observer_walk(0.05f);
+    observer_walk(0.05f, reprojection::full);
     EXPECT_GT(std::fabs(first_body(a).dots[1].x - before_a[0].x), 1.0f);
-    observer_walk(-0.05f);
+    observer_walk(-0.05f, reprojection::full);
     for (const auto& [m, before] : {std::pair{&a, &before_a}, std::pair{&b, &before_b}}) {
         const std::vector<dot> after = dots_of(*m);
         for (size_t k = 0; k < after.size(); ++k) {
@@ -56,7 +57,7 @@ TEST_F(observer_motion_test, walking_forward_then_back_returns_every_dot) {
 TEST_F(observer_motion_test, walking_forward_brings_models_nearer_the_eye) {
     model& m = build_demo(2, 4, 4);
     const float depth = first_proj(m).pdots[1].depth;
-    observer_walk(0.05f);
+    observer_walk(0.05f, reprojection::full);
     EXPECT_LT(first_proj(m).pdots[1].depth, depth);
 }
 
@@ -86,7 +87,7 @@ TEST_F(observer_motion_test, turning_at_the_window_centre_changes_nothing) {
     model& m = build_demo(2, 4, 4);
     const eye_angles before = eye;
     const std::vector<dot> dots = dots_of(m);
-    observer_turn(scene, POINTL{200, 150});
+    turn_observer_towards(scene, POINTL{200, 150}, reprojection::full);
     // Angles of about 1 radian through a round trip of trigonometry and float vectors.
     EXPECT_NEAR(eye.phi, before.phi, 1e-4f);
     EXPECT_NEAR(eye.theta, before.theta, 1e-4f);
@@ -103,7 +104,7 @@ TEST_F(observer_motion_test, turning_brings_the_dot_under_the_pointer_to_the_win
     ASSERT_TRUE(image_to_device(scene, first_proj(m).pdots[k], picked));
     ASSERT_GT(std::abs(picked.x - 200) + std::abs(picked.y - 150), 20);
     const eye_angles before = eye;
-    observer_turn(scene, picked);
+    turn_observer_towards(scene, picked, reprojection::full);
     EXPECT_NE(eye.phi, before.phi);
     // The dot lay on the ray from the eye through the picked point; that ray is now the
     // line of sight. The picked pixel was truncated: within two pixels of the centre.
@@ -121,7 +122,7 @@ TEST_F(observer_motion_test, turning_without_an_observer_does_nothing) {
     const std::vector<dot> dots = dots_of(m);
     view_half_width = 0;
     const eye_angles before = eye;
-    observer_turn(scene, POINTL{260, 110});
+    turn_observer_towards(scene, POINTL{260, 110}, reprojection::full);
     EXPECT_EQ(eye.phi, before.phi);
     EXPECT_EQ(eye.theta, before.theta);
     EXPECT_EQ(first_body(m).dots[1].x, dots[0].x);

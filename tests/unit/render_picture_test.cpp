@@ -109,7 +109,7 @@ TEST_F(render_picture_test, demo_surfaces_in_every_view_show_surface_box_and_axe
 
     for (const picture_case& c : models) {
         model& m = build_demo(c.slot, demo_grid_size, demo_grid_size);
-        reproject_model(m);
+        reproject_model(m, reprojection::full);
         m.active = 1;
         m.wire_box = 1;
         m.num_labels = 1;

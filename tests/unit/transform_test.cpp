@@ -109,7 +109,7 @@ TEST_F(transform_test, translate_and_rotate_request_turns_about_the_moved_origin
     b.phi = float(3.141592654), b.theta = 0, b.gamma = 0;
     m.xf_bits = translate_pending | rotate_pending;
     const float x0 = b.dots[1].x;
-    reproject_model(m);
+    reproject_model(m, reprojection::full);
     // Moved to x0 + 10, then a half turn about (10, 0, 0): 10 - x0. Values near 50: 1e-5.
     EXPECT_NEAR(b.dots[1].x, 10.0f - x0, 1e-5);
     EXPECT_EQ(b.axes[0].origin[0], 10.0f);

@@ -1,4 +1,4 @@
-#include "render/colour_names.h"
+#include "model/colour_names.h"
 
 #include <cctype>
 
