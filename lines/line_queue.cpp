@@ -6,6 +6,12 @@
 
 namespace {
 bool is_empty(const line_queue& q) { return !q.head || !q.tail; }
+
+// A cursor never outlives its node: the next enqueue would follow it.
+void forget_cursors_on(line_queue& q, const line_node* node) {
+    for (line_node*& cursor : q.cursor)
+        if (cursor == node) cursor = nullptr;
+}
 }  // namespace
 
 void line_queue_release(line_queue& q) {
@@ -16,6 +22,7 @@ void line_queue_release(line_queue& q) {
         node = next;
     }
     q.head = q.tail = nullptr;
+    for (line_node*& cursor : q.cursor) cursor = nullptr;
     q.active = 0;
     q.cursor_count = -1;
 }
@@ -57,6 +64,7 @@ surf_line* line_dequeue(line_queue& q) {
         q.active = 0;
     }
     surf_line* item = node->item;
+    forget_cursors_on(q, node);
     delete node;
     return item;
 }

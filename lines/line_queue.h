@@ -9,7 +9,8 @@ void line_queue_init(line_queue& q);
 // Appends `item`; every cursor but slot `keep` (0: none kept) moves one node on.
 // Ends the process with status 1 when no node can be allocated.
 line_node* line_enqueue(line_queue& q, surf_line* item, int keep);
-// Removes and returns the first item; null (and active = 0) when the list is empty.
+// Removes and returns the first item; a cursor on its node is cleared. Null (and
+// active = 0) when the list is empty.
 surf_line* line_dequeue(line_queue& q);
 // cursor_count = count; cursor `slot` = tail.
 void line_queue_mark(line_queue& q, int count, int slot);

@@ -33,6 +33,28 @@ TEST_F(queue_fixture, traversal_visits_items_in_order_and_leaves_the_list_as_it_
     EXPECT_EQ(q.tail->next, nullptr);
 }
 
+TEST_F(queue_fixture, no_cursor_is_left_on_a_released_node) {
+    line_queue_init(q);
+    for (int k = 0; k < 3; ++k) line_enqueue(q, &items[k], 0);
+    auto expect_cursors_in_the_list = [&](const char* after) {
+        for (int slot = 1; slot <= 4; ++slot) {
+            if (!q.cursor[slot]) continue;
+            bool found = false;
+            for (line_node* n = q.head; n; n = n->next) found = found || n == q.cursor[slot];
+            EXPECT_TRUE(found) << "cursor " << slot << " after " << after;
+        }
+    };
+    visit();
+    expect_cursors_in_the_list("a traversal");
+    // The enqueue after a traversal moves the cursors on; none may follow a freed node.
+    line_enqueue(q, &items[3], 0);
+    expect_cursors_in_the_list("an enqueue");
+    const std::vector<surf_line*> expected{&items[0], &items[1], &items[2], &items[3]};
+    EXPECT_EQ(visit(), expected);
+    line_queue_mark(q, 1, 1);
+    while (line_dequeue(q)) expect_cursors_in_the_list("a dequeue");
+}
+
 TEST_F(queue_fixture, one_item_list_is_visited_once_and_kept) {
     line_queue_init(q);
     line_enqueue(q, &items[0], 0);
