@@ -5,8 +5,7 @@
 //   output walk        - from each record: its point, the vertices inside that follow
 //                        it, the box corners inside that follow its box edge; then
 //                        any vertex inside or corner covered that the walk missed
-//   convex order       - the collected points put in counter-clockwise order round
-//                        their centre
+//   convex order       - the convex hull of the collected points, counter-clockwise
 #include "render/polygon_clip.h"
 
 #include <algorithm>
@@ -104,33 +103,43 @@ void complete_outline(clip_work& w) {
         if (w.corner_inside[j]) append_point(w, w.box[j]);
 }
 
-// Counter-clockwise round the centre of the points, starting from out[0]. Ordering by
-// angle keeps points that rounding has put on one line (two cuts truncated onto the same
-// box edge) in their order along it, and always terminates.
+// Exact turn at b from a to c; > 0 counter-clockwise. The points lie in the clip box,
+// whose sides are 16-bit, so the products fit 64 bits.
+int64_t turn(POINTL a, POINTL b, POINTL c) {
+    return (int64_t{b.x} - a.x) * (int64_t{c.y} - b.y) - (int64_t{b.y} - a.y) * (int64_t{c.x} - b.x);
+}
+
+// The convex hull of the collected points, counter-clockwise, as indexes into out[],
+// starting from out[0] when it is a corner of the hull. Rounded crossings can land inside
+// the outline or on one line with their neighbours; the hull leaves them out, so the
+// result is always convex and never crosses itself.
 void put_in_convex_order(clip_work& w) {
     const int m = w.out_count;
-    if (m == 0) return;
-    double cx = 0, cy = 0;
-    for (int k = 0; k < m; ++k) {
-        cx += w.out[k].x;
-        cy += w.out[k].y;
+    int sorted[polygon_capacity];
+    for (int k = 0; k < m; ++k) sorted[k] = k;
+    std::sort(sorted, sorted + m, [&](int a, int b) {
+        return w.out[a].x != w.out[b].x ? w.out[a].x < w.out[b].x : w.out[a].y < w.out[b].y;
+    });
+    if (m < 3) {
+        std::copy(sorted, sorted + m, w.order);
+        w.out_count = m;
+        return;
     }
-    cx /= m;
-    cy /= m;
-    // Half-turn of a point round the centre: 0 for angles in [0, pi), 1 for [pi, 2pi).
-    auto half = [&](const POINTL& p) { return p.y > cy || (p.y == cy && p.x > cx) ? 0 : 1; };
-    auto before = [&](int a, int b) {
-        const POINTL& p = w.out[a];
-        const POINTL& q = w.out[b];
-        const int hp = half(p), hq = half(q);
-        if (hp != hq) return hp < hq;
-        return (p.x - cx) * (q.y - cy) - (p.y - cy) * (q.x - cx) > 0;
+    // Lower chain left to right, then upper chain right to left.
+    int hull[2 * polygon_capacity];
+    int h = 0;
+    auto push = [&](int index, int floor) {
+        while (h >= floor + 2 && turn(w.out[hull[h - 2]], w.out[hull[h - 1]], w.out[index]) <= 0) --h;
+        hull[h++] = index;
     };
-    for (int k = 0; k < m; ++k) w.order[k] = k;
-    for (int k = 1; k < m; ++k)
-        for (int j = k; j > 0 && before(w.order[j], w.order[j - 1]); --j) std::swap(w.order[j], w.order[j - 1]);
-    const int first = int(std::find(w.order, w.order + m, 0) - w.order);
-    std::rotate(w.order, w.order + first, w.order + m);
+    for (int k = 0; k < m; ++k) push(sorted[k], 0);
+    const int lower = h - 1;
+    for (int k = m - 2; k >= 0; --k) push(sorted[k], lower);
+    --h;  // the last point is the first again
+    const int* first = std::find(hull, hull + h, 0);
+    const int start = first == hull + h ? 0 : int(first - hull);
+    for (int k = 0; k < h; ++k) w.order[k] = hull[(start + k) % h];
+    w.out_count = h;
 }
 
 void cover_box(const clip_work& w, polygon_buffer& polygon, double orientation) {

@@ -5,7 +5,9 @@
 //   4 coordinates: the segment p1, p2; then 2 coordinates for each polygon point.
 // What every result must satisfy: whatever is visible lies on or inside the box; a
 // visible part of a segment lies on the segment; a clipped convex polygon keeps its
-// orientation and stays within the polygon it came from; nothing beyond the polygon's
+// orientation and stays within the polygon it came from; any clipped polygon of three
+// points or more, whatever came in, is convex and runs the way clip_polygon took the
+// input (counter-clockwise for a positive polygon_orientation); nothing beyond the polygon's
 // storage is written (the buffer is a heap block of exactly its size).
 #include <cmath>
 #include <cstddef>
@@ -155,6 +157,13 @@ void check_polygon(const scene_context& s, const box_bounds& box, const POINTL* 
     }
     for (ULONG k = 0; k < polygon->count; ++k)
         if (!on_or_inside(box, polygon->points[k])) fault("a clipped polygon point lies outside the clip box");
+    // A box of no area is covered by its corners, which outline a line, not a polygon.
+    const bool box_has_area = box.left < box.right && box.bottom < box.top;
+    if (polygon->count >= 3 && box_has_area) {
+        const int taken = polygon_orientation(given, n) > 0 ? 1 : -1;
+        if (convex_orientation(polygon->points, polygon->count) != taken)
+            fault("a clipped polygon is not convex in the orientation the input was taken in");
+    }
 
     const int orientation = convex_orientation(given, n);
     if (orientation == 0) return;

@@ -284,6 +284,38 @@ std::string describe(const std::vector<POINTL>& p) {
     return text;
 }
 
+// True when every turn of the outline goes the way of `counter_clockwise` (or not at all
+// for an outline of fewer than three points): convex, and never crossing itself.
+bool turns_one_way(const std::vector<POINTL>& p, bool counter_clockwise) {
+    const size_t n = p.size();
+    if (n < 3) return true;
+    double winding = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const POINTL a = p[k], b = p[(k + 1) % n], c = p[(k + 2) % n];
+        const double t = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+        if (t == 0 || (t > 0) != counter_clockwise) return false;
+        double d = std::atan2(double(c.y) - b.y, double(c.x) - b.x) - std::atan2(double(b.y) - a.y, double(b.x) - a.x);
+        while (d > M_PI) d -= 2 * M_PI;
+        while (d < -M_PI) d += 2 * M_PI;
+        winding += d;
+    }
+    return std::fabs(std::fabs(winding) - 2 * M_PI) < 1e-6;
+}
+
+TEST(clip_polygon, rounded_cuts_near_a_thin_box_give_a_convex_outline_the_way_of_the_input) {
+    // Box 11508..31354 x 31352..31354; a long thin counter-clockwise quadrilateral whose
+    // rounded cuts once came back as a self-crossing clockwise outline.
+    const scene_context s = box_scene(11508, 31354, 31352, 31354);
+    polygon_buffer b = quad({{31354, 31352}, {31354, 31354}, {0, 88}, {0, 0}});
+    int16_t visible = -1;
+    clip_polygon(s, b, visible);
+    ASSERT_EQ(visible, 1);
+    const std::vector<POINTL> out = points_of(b);
+    for (POINTL p : out) EXPECT_TRUE(in_box(s, p)) << describe(out);
+    EXPECT_GT(twice_area(out), 0) << describe(out);
+    EXPECT_TRUE(turns_one_way(out, true)) << describe(out);
+}
+
 void check_clipped(const scene_context& s, const std::vector<POINTL>& given, const polygon_buffer& b,
                    int16_t visible, bool convex) {
     ASSERT_LE(b.count, ULONG(polygon_capacity)) << describe(given);
@@ -295,6 +327,11 @@ void check_clipped(const scene_context& s, const std::vector<POINTL>& given, con
     if (area != 0) {
         ASSERT_EQ(area > 0, given_orientation > 0) << describe(given);
     }
+    // Whatever came in, a clipped outline is convex and runs the way the input was taken;
+    // a polygon wholly inside the box is drawn as it came.
+    if (out == given) return;
+    ASSERT_TRUE(area != 0 || out.size() < 3) << describe(given) << "gives a flat outline " << describe(out);
+    ASSERT_TRUE(turns_one_way(out, given_orientation > 0)) << describe(given) << "gives " << describe(out);
     if (!convex) return;
     // Each cut point is truncated to a pixel and snapped onto the box: the area may
     // differ by up to about a pixel's width along the outline (twice the area: two).
