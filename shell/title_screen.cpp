@@ -2,6 +2,7 @@
 
 #include "model/model.h"
 #include "platform/pm.h"
+#include "shell/shell_flags.h"
 
 namespace {
 
@@ -115,6 +116,12 @@ void fade_to_black(const client_rect& r) {
 }  // namespace
 
 void title_animation() {
+    // The first sequence leaves the label letters their box; a replay draws as the first
+    // did and then gives the letters back the box it found, so they never grow.
+    SIZEF found{};
+    GpiQueryCharBox(scene.hps, &found);
+    const bool replay = shell.title_shown != 0;
+    if (replay) scale_char_box(1, 2);
     RECTL window{};
     WinQueryWindowRect(scene.hwnd, &window);
     const client_rect r{window.xLeft, window.yBottom, window.xRight, window.yTop};
@@ -134,6 +141,7 @@ void title_animation() {
 
     fade_to_black(r);
     end_with_upright_text();
+    if (replay) GpiSetCharBox(scene.hps, &found);
 }
 
 void leave_title_state() {

@@ -98,4 +98,22 @@ TEST_F(title_test, about_replays_the_sequence_before_its_box) {
     EXPECT_EQ(ws.dialogs()[0].id, 5500u);
 }
 
+TEST_F(title_test, about_leaves_the_letters_their_size_and_replays_the_first_sequence) {
+    const SIZEF label_box = surface().query_char_box();
+    const std::vector<surface_op> first_texts = surface().ops_of(surface_op_kind::draw_text);
+    for (int replay = 1; replay <= 3; ++replay) {
+        SCOPED_TRACE("About number " + std::to_string(replay));
+        surface().clear();
+        ws.script_dialog(DLG_ABOUT).press(ID_ABOUT_OK);
+        command(IDM_ABOUT);
+        const SIZEF box = surface().query_char_box();
+        EXPECT_EQ(box.cx, label_box.cx);
+        EXPECT_EQ(box.cy, label_box.cy);
+        const std::vector<surface_op> texts = surface().ops_of(surface_op_kind::draw_text);
+        ASSERT_EQ(texts.size(), first_texts.size());
+        // Halving the doubled box may lose the last fixed-point unit.
+        for (size_t k = 0; k < texts.size(); ++k) EXPECT_NEAR(texts[k].state.char_box.cy, first_texts[k].state.char_box.cy, 8);
+    }
+}
+
 }  // namespace
