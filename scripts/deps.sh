@@ -11,6 +11,7 @@ orbalind_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool openbox x11-utils imagemagick
   librsvg2-bin libxml2-utils
+  python3-numpy python3-meshio
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/install_missing.sh"
