@@ -97,6 +97,33 @@ bool read_grid(surface_format format, std::string_view bytes, imported_grid& gri
     return fail(reason, "not a surface format that can be imported");
 }
 
+// Whether the first word that is not in a comment reads as a number.
+bool starts_with_number(std::string_view text) {
+    line_cursor in{text.substr(0, 1 << 16), 0, 0};
+    std::string_view line, field;
+    while (next_line(in, line)) {
+        const std::string_view data = strip_comment(line);
+        if (data.empty()) continue;
+        field_splitter fields(data);
+        float value = 0;
+        return fields.next(field) && read_number(field, value) != number_status::not_a_number;
+    }
+    return false;
+}
+
+// The extension's format, or the content's where the extension does not settle it. A
+// .dat file is a model file unless it holds another format's magic or starts with numbers.
+surface_format settled_format(const std::string& path, std::string_view bytes) {
+    const surface_format by_name = format_of_name(path);
+    if (by_name != surface_format::unknown && by_name != surface_format::ascii_model && lower_extension(path) != "txt")
+        return by_name;
+    const surface_format by_content = format_of_content(bytes);
+    const bool text_surface = by_content == surface_format::height_map || by_content == surface_format::point_list;
+    if (by_name == surface_format::ascii_model && text_surface && !starts_with_number(bytes))
+        return surface_format::ascii_model;
+    return by_content;
+}
+
 bool import_ascii_models(std::string_view text, std::string* reason) {
     text_stream in{text, 0};
     return read_ascii_blocks(in, reason, [](int) { return first_free_file_slot(); });
@@ -130,6 +157,12 @@ surface_format format_of_content(std::string_view bytes) {
     return looks_like_point_list(bytes) ? surface_format::point_list : surface_format::height_map;
 }
 
+surface_format file_format(const std::string& path) {
+    std::string bytes;
+    if (!read_regular_file(path, bytes, nullptr)) return surface_format::unknown;
+    return settled_format(path, bytes);
+}
+
 LONG import_colour(surface_format format) {
     switch (format) {
     case surface_format::height_map: return CLR_GREEN;
@@ -145,10 +178,7 @@ LONG import_colour(surface_format format) {
 bool import_surface_file(const std::string& path, std::string* problem) {
     std::string bytes, reason;
     if (!read_regular_file(path, bytes, &reason)) return fail(problem, path + ": " + reason);
-    surface_format format = format_of_name(path);
-    const std::string ext = lower_extension(path);
-    if (format == surface_format::unknown || format == surface_format::ascii_model || ext == "txt")
-        format = format_of_content(bytes);
+    const surface_format format = settled_format(path, bytes);
     if (format == surface_format::ascii_model) {
         if (import_ascii_models(bytes, &reason)) return true;
         return fail(problem, path + ": " + reason);

@@ -23,6 +23,10 @@ surface_format format_of_name(std::string_view path);
 // between rows is a point list, any other text a height map.
 surface_format format_of_content(std::string_view bytes);
 
+// The format of the file at `path`: the extension's, or its content's where the
+// extension names none or names .dat or .txt; `unknown` when it cannot be read.
+surface_format file_format(const std::string& path);
+
 // The colour a model imported from a file of `format` is drawn in.
 LONG import_colour(surface_format format);
 

@@ -162,16 +162,17 @@ int64_t line_of(std::string_view text, size_t pos, const vtk_header& h) {
 bool read_ascii_points(std::string_view text, const vtk_header& h, imported_grid& out, std::string* reason) {
     size_grid(h, out);
     float* targets[3] = {out.x.data(), out.y.data(), out.z.data()};
-    size_t pos = h.data_start;
+    size_t pos = h.data_start, last_end = h.data_start;
     for (size_t k = 0; k < static_cast<size_t>(h.points); ++k) {
         for (int c = 0; c < 3; ++c) {
             while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
             const size_t start = pos;
             while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
             if (start == pos)
-                return fail(reason, at_line(line_of(text, pos, h)) + "the points end after " + std::to_string(k) +
+                return fail(reason, at_line(line_of(text, last_end, h)) + "the points end after " + std::to_string(k) +
                                         " of " + std::to_string(h.points));
             const std::string_view field = text.substr(start, pos - start);
+            last_end = pos;
             const number_status status = read_number(field, targets[c][k]);
             if (status != number_status::ok)
                 return fail(reason, at_line(line_of(text, start, h)) + number_fault(status, field));

@@ -247,7 +247,7 @@ TEST(render_cli, a_second_file_with_the_same_record_numbers_takes_free_records) 
 TEST(render_cli, help_names_every_option) {
     const run_result r = run_render({"--help"});
     ASSERT_EQ(r.status, 0);
-    for (const char* option : {"--model N", "--input FILE.dat", "--region UMIN,UMAX,VMIN,VMAX", "--grid NU,NV",
+    for (const char* option : {"--model N", "--input FILE", "--export FILE", "--obj-triangles", "--region UMIN,UMAX,VMIN,VMAX", "--grid NU,NV",
                                "--eye ANGLE,PHI,THETA,DIST", "--view wire|hidden|covered|contour", "--box wire|solid",
                                "--labels", "--no-body-axes", "--no-world-axes", "--size WxH", "--write-dat OUT.dat",
                                "-o OUT.png|OUT.svg", "--help"})

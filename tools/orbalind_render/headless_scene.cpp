@@ -8,6 +8,7 @@
 #include "model/file_io.h"
 #include "model/mesh_construction.h"
 #include "model/model.h"
+#include "model/surface_formats.h"
 #include "platform/pm.h"
 #include "render/axes.h"
 #include "render/mesh_views.h"
@@ -47,7 +48,8 @@ bool build_demo_model(int k, const render_options& o, std::string& problem) {
     first_body(m).nv = o.nv;
     first_proj(m).colour = demo_colours[k];
     // Filled and hidden-line pictures never read the line table.
-    const bool lines_drawn = o.view == mesh_view::wire || o.view == mesh_view::contour;
+    // An export splits the cells along the diagonals the line table chooses.
+    const bool lines_drawn = o.view == mesh_view::wire || o.view == mesh_view::contour || !o.export_output.empty();
     construct_model(k, lines_drawn ? line_table_need::needed : line_table_need::not_drawn);
     if (m.in_use != 1) {
         problem = "Model" + std::to_string(k + 1) + " could not be built";
@@ -81,6 +83,13 @@ bool load_ascii_file(const std::string& path, std::string& problem) {
     return false;
 }
 
+bool load_input_file(const std::string& path, std::string& problem) {
+    // A file that cannot be read is left to the model-file loader, which says why.
+    const surface_format format = file_format(path);
+    if (format == surface_format::ascii_model || format == surface_format::unknown) return load_ascii_file(path, problem);
+    return import_surface_file(path, &problem);
+}
+
 bool build_scene(const render_options& o, drawing_surface& surface, std::string& problem,
                  const std::function<void()>& fonts_ready) {
     reset_scene_state();
@@ -98,7 +107,7 @@ bool build_scene(const render_options& o, drawing_surface& surface, std::string&
     for (int n : o.models)
         if (built && !build_demo_model(n - 1, o, problem)) built = false;
     for (const std::string& path : o.inputs)
-        if (built && !load_ascii_file(path, problem)) built = false;
+        if (built && !load_input_file(path, problem)) built = false;
 
     // The label font and the presentation space as the viewer's first paint leaves them:
     // the title sequence chooses the character set, mode and box of the axis letters.

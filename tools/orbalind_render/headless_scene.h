@@ -30,3 +30,7 @@ void draw_scene(mesh_view view);
 // file took goes to the first free slot instead. False with a one-line `problem` on the
 // first fault; the blocks before it stay loaded.
 bool load_ascii_file(const std::string& path, std::string& problem);
+
+// Reads an input file: an ASCII model file with load_ascii_file, any other surface file
+// through the importers into the first free record. False with a one-line `problem`.
+bool load_input_file(const std::string& path, std::string& problem);

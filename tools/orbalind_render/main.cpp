@@ -10,6 +10,8 @@
 #include "model/ascii_format.h"
 #include "model/file_io.h"
 #include "model/model.h"
+#include "model/surface_formats.h"
+#include "platform/raster/palette.h"
 #include "platform/raster/raster_surface.h"
 #include "platform/svg/svg_surface.h"
 #include "platform/window_system.h"
@@ -94,6 +96,19 @@ bool render(const render_options& o, std::string& picture, std::string& dat, std
     }, picture, dat, problem);
 }
 
+uint32_t palette_rgb(LONG colour) { return palette_pixel(colour) & 0xFFFFFF; }
+
+// The mesh file's bytes, made before any file is written, so that a model the format
+// cannot hold leaves nothing written.
+bool encode_mesh(const render_options& o, std::string& bytes, std::string& problem) {
+    const obj_faces faces = o.obj_triangles ? obj_faces::triangles : obj_faces::quadrilaterals;
+    std::string reason;
+    if (encode_models(active_models_to_export(), format_of_name(o.export_output), faces, palette_rgb, bytes, &reason))
+        return true;
+    problem = "--export " + o.export_output + ": " + reason;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +123,8 @@ int main(int argc, char** argv) {
         return refuse(problem);
     if (!options.dat_output.empty() && !writable_path("--write-dat", options.dat_output, problem))
         return refuse(problem);
+    if (!options.export_output.empty() && !writable_path("--export", options.export_output, problem))
+        return refuse(problem);
 
     null_window_system windows;
     install_window_system(&windows);
@@ -115,8 +132,12 @@ int main(int argc, char** argv) {
     const bool rendered = render(options, picture, dat, problem);
     scene.hps = nullptr;
     if (!rendered) return refuse(problem);
+    std::string mesh;
+    if (!options.export_output.empty() && !encode_mesh(options, mesh, problem)) return refuse(problem);
 
     if (!options.dat_output.empty() && !write_replacing(options.dat_output, dat, problem)) return refuse(problem);
+    if (!options.export_output.empty() && !write_replacing(options.export_output, mesh, problem))
+        return refuse(problem);
     if (!options.picture_output.empty() && !write_replacing(options.picture_output, picture, problem))
         return refuse(problem);
     return 0;

@@ -13,9 +13,12 @@ const char* const render_usage =
     "  --model N              demo surface N, 1 to 7 (1 flat square, 2 cylinder, 3 sphere,\n"
     "                         4 wavy ring, 5 spiral shell, 6 step of revolution, 7 ripple);\n"
     "                         may be repeated\n"
-    "  --input FILE.dat       the models of an ASCII model file; may be repeated. A model\n"
-    "                         whose record number an earlier file took goes to the first free\n"
-    "                         record; 30 models from files at most\n"
+    "  --input FILE           the models of an ASCII model file (.dat), or a surface imported\n"
+    "                         from a height map (.csv, .tsv), a grid point list (.xyz), a\n"
+    "                         NumPy array (.npy, .npz) or a VTK structured grid (.vtk); the\n"
+    "                         format follows the extension, or the content for .dat, .txt and\n"
+    "                         others; may be repeated. A model whose record number an earlier\n"
+    "                         file took goes to the first free record; 30 models from files at most\n"
     "\n"
     "Demo surfaces:\n"
     "  --region UMIN,UMAX,VMIN,VMAX\n"
@@ -38,6 +41,11 @@ const char* const render_usage =
     "Output (at least one):\n"
     "  -o OUT.png|OUT.svg     the picture; the format follows the extension\n"
     "  --write-dat OUT.dat    the models as an ASCII model file, as the viewer's ASCII output\n"
+    "  --export FILE          the models as a mesh for other programs, as the viewer's Export:\n"
+    "                         .obj (Wavefront OBJ), .stl (binary STL), .ply (binary PLY) or\n"
+    "                         .vtk (VTK structured grid, one model only)\n"
+    "  --obj-triangles        OBJ faces as the triangles along the chosen diagonals instead of\n"
+    "                         the grid's quadrilaterals\n"
     "\n"
     "  -h, --help             this text\n"
     "\n"
@@ -159,6 +167,11 @@ bool apply(std::string_view name, std::string_view value, render_options& o, std
     } else if (name == "--write-dat") {
         if (value.empty()) return fault(problem, "--write-dat needs a file name");
         o.dat_output = value;
+    } else if (name == "--export") {
+        if (!ends_with_ignoring_case(value, ".obj") && !ends_with_ignoring_case(value, ".stl") &&
+            !ends_with_ignoring_case(value, ".ply") && !ends_with_ignoring_case(value, ".vtk"))
+            return fault(problem, "--export needs a file name ending in .obj, .stl, .ply or .vtk, not " + quoted(value));
+        o.export_output = value;
     } else if (name == "-o" || name == "--output") {
         if (ends_with_ignoring_case(value, ".png")) o.format = picture_format::png;
         else if (ends_with_ignoring_case(value, ".svg")) o.format = picture_format::svg;
@@ -170,13 +183,13 @@ bool apply(std::string_view name, std::string_view value, render_options& o, std
 
 bool takes_value(std::string_view name) {
     for (std::string_view known : {"--model", "--input", "--region", "--grid", "--eye", "--view", "--box", "--size",
-                                   "--write-dat", "-o", "--output"})
+                                   "--write-dat", "--export", "-o", "--output"})
         if (name == known) return true;
     return false;
 }
 
 bool is_flag(std::string_view name) {
-    for (std::string_view known : {"--labels", "--no-body-axes", "--no-world-axes", "--help", "-h"})
+    for (std::string_view known : {"--labels", "--no-body-axes", "--no-world-axes", "--obj-triangles", "--help", "-h"})
         if (name == known) return true;
     return false;
 }
@@ -203,6 +216,7 @@ parse_outcome parse_render_options(int argc, const char* const* argv, render_opt
             if (name == "--help" || name == "-h") help = true;
             else if (name == "--labels") o.labels = true;
             else if (name == "--no-body-axes") o.body_axes = false;
+            else if (name == "--obj-triangles") o.obj_triangles = true;
             else o.world_axes = false;
             continue;
         }
@@ -222,11 +236,11 @@ parse_outcome parse_render_options(int argc, const char* const* argv, render_opt
     }
     if (help) return parse_outcome::help;
     if (o.models.empty() && o.inputs.empty()) {
-        problem = "nothing to draw: give --model N or --input FILE.dat";
+        problem = "nothing to draw: give --model N or --input FILE";
         return parse_outcome::fault;
     }
-    if (o.picture_output.empty() && o.dat_output.empty()) {
-        problem = "nowhere to write: give -o OUT.png, -o OUT.svg or --write-dat OUT.dat";
+    if (o.picture_output.empty() && o.dat_output.empty() && o.export_output.empty()) {
+        problem = "nowhere to write: give -o OUT.png, -o OUT.svg, --write-dat OUT.dat or --export FILE";
         return parse_outcome::fault;
     }
     if (o.labels && o.box == box_style::none) o.box = box_style::wire;

@@ -11,7 +11,7 @@ enum class picture_format { none, png, svg };
 
 struct render_options {
     std::vector<int> models;          // demo surfaces 1..7, each once, in the order given
-    std::vector<std::string> inputs;  // ASCII model files, in the order given
+    std::vector<std::string> inputs;  // model and surface files, in the order given
     float u_min = -3.142f, u_max = 3.142f, v_min = -3.142f, v_max = 3.142f;
     int nu = 20, nv = 20;
     float view_angle = 20, phi = 30, theta = 70, screen_dist = 150;  // degrees, world units
@@ -23,6 +23,8 @@ struct render_options {
     int width = 1024, height = 768;  // pixels
     std::string dat_output;          // empty: no model file
     std::string picture_output;      // empty: no picture
+    std::string export_output;       // empty: no mesh file; else .obj, .stl, .ply or .vtk
+    bool obj_triangles = false;      // OBJ faces as triangles rather than quadrilaterals
     picture_format format = picture_format::none;
 };
 
