@@ -9,7 +9,7 @@
 #include "lines/body_lines.h"
 #include "model/ascii_format.h"
 #include "model/mesh_construction.h"
-#include "shell/shell_flags.h"
+#include "model/busy_pointer.h"
 #include "view/projection.h"
 
 namespace {
@@ -115,13 +115,22 @@ int install_imported_grid(const imported_grid& g, const std::string& name, LONG 
         fail(reason, "all 30 records for file models are in use");
         return -1;
     }
-    show_busy_pointer();
+    busy_scope busy;
     model& m = ascii_models[slot];
     body& b = first_body(m);
     body_proj& p = first_proj(m);
+    const int32_t n_dots = g.columns * g.rows;
+    const int32_t n_lines = 3 * (g.columns - 1) * (g.rows - 1) + (g.columns - 1) + (g.rows - 1);
+    if (!b.dots.allocate(n_dots) || !p.pdots.allocate(n_dots) || !p.lines.allocate(n_lines)) {
+        b.dots.reset();
+        p.pdots.reset();
+        p.lines.reset();
+        fail(reason, "not enough memory for a model of " + std::to_string(g.columns) + " x " + std::to_string(g.rows) +
+                         " points");
+        return -1;
+    }
     b.nu = g.columns - 1;
     b.nv = g.rows - 1;
-    alloc_body_dots(b);
     copy_points(g, b);
     store_bounds(b);
     std::memset(b.name, 0, sizeof b.name);
@@ -131,10 +140,9 @@ int install_imported_grid(const imported_grid& g, const std::string& name, LONG 
     p.colour = colour;
     link_dots(m, 0);
     p.grid_nx = p.grid_ny = image_grid_cells;
-    p.n_dots = g.columns * g.rows;
-    p.n_lines = 3 * b.nu * b.nv + b.nu + b.nv;
+    p.n_dots = n_dots;
+    p.n_lines = n_lines;
     p.img_dx = p.img_dy = 0;
-    alloc_proj_arrays(p);
     setup_wire_box(m);
     project_body(eye, b, p);
     construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
@@ -143,7 +151,6 @@ int install_imported_grid(const imported_grid& g, const std::string& name, LONG 
     m.cover_surf = 0;
     m.active = 0;
     m.body_axes = 1;
-    reproject_model(m);
-    show_arrow_pointer();
+    reproject_model(m, reprojection::full);
     return slot;
 }

@@ -1,13 +1,8 @@
 // Sections: formats by name and by content; reading a file; import; export.
 #include "model/surface_formats.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstring>
+#include <new>
 
 #include "model/ascii_format.h"
 #include "model/file_io.h"
@@ -39,6 +34,9 @@ std::string lower_extension(std::string_view path) {
     return ext;
 }
 
+// What format detection reads of a file.
+constexpr size_t sniff_size = 1 << 16;
+
 bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 // Data lines of three fields with a blank line between two of them.
@@ -65,22 +63,6 @@ bool looks_like_point_list(std::string_view text) {
         ++lines;
     }
     return blank_between;
-}
-
-// ---- Reading a file -----------------------------------------------------------------
-
-// The whole of a regular file; opened without blocking, so that a fifo or a device is
-// refused rather than waited on.
-bool read_regular_file(const std::string& path, std::string& bytes, std::string* reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(reason, std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(reason, "not a regular file");
-    }
-    ::close(fd);
-    return read_whole_file(path, bytes, reason);
 }
 
 // ---- Import -------------------------------------------------------------------------
@@ -124,14 +106,15 @@ surface_format settled_format(const std::string& path, std::string_view bytes) {
     return by_content;
 }
 
-bool import_ascii_models(std::string_view text, std::string* reason) {
-    text_stream in{text, 0};
-    return read_ascii_blocks(in, reason, [](int) { return first_free_file_slot(); });
+bool import_ascii_models(const std::string& path, std::string* reason) {
+    return read_ascii_file(path, reason) == ascii_file_outcome::read;
 }
 
 // ---- Export -------------------------------------------------------------------------
 
 std::string demo_name(int block) { return "Demo#" + std::to_string(block + 1); }
+
+bool import_surface(const std::string& path, std::string* problem);
 
 }  // namespace
 
@@ -157,12 +140,6 @@ surface_format format_of_content(std::string_view bytes) {
     return looks_like_point_list(bytes) ? surface_format::point_list : surface_format::height_map;
 }
 
-surface_format file_format(const std::string& path) {
-    std::string bytes;
-    if (!read_regular_file(path, bytes, nullptr)) return surface_format::unknown;
-    return settled_format(path, bytes);
-}
-
 LONG import_colour(surface_format format) {
     switch (format) {
     case surface_format::height_map: return CLR_GREEN;
@@ -176,13 +153,34 @@ LONG import_colour(surface_format format) {
 }
 
 bool import_surface_file(const std::string& path, std::string* problem) {
+    try {
+        return import_surface(path, problem);
+    } catch (const std::bad_alloc&) {
+        return fail(problem, path + ": not enough memory to read the file");
+    }
+}
+
+surface_format file_format(const std::string& path) {
+    input_file file;
+    if (!open_regular_file(path, file, nullptr)) return surface_format::unknown;
+    std::string start(sniff_size, '\0');
+    const int64_t n = read_some(file.fd(), start.data(), start.size());
+    if (n < 0) return surface_format::unknown;
+    start.resize(static_cast<size_t>(n));
+    return settled_format(path, start);
+}
+
+namespace {
+
+bool import_surface(const std::string& path, std::string* problem) {
     std::string bytes, reason;
-    if (!read_regular_file(path, bytes, &reason)) return fail(problem, path + ": " + reason);
-    const surface_format format = settled_format(path, bytes);
-    if (format == surface_format::ascii_model) {
-        if (import_ascii_models(bytes, &reason)) return true;
+    // Model files are read piece by piece; only the other formats are read whole.
+    if (file_format(path) == surface_format::ascii_model) {
+        if (import_ascii_models(path, &reason)) return true;
         return fail(problem, path + ": " + reason);
     }
+    if (!read_whole_file(path, bytes, &reason)) return fail(problem, path + ": " + reason);
+    const surface_format format = settled_format(path, bytes);
     if (first_free_file_slot() < 0) return fail(problem, path + ": all 30 records for file models are in use");
     imported_grid grid;
     if (!read_grid(format, bytes, grid, &reason)) return fail(problem, path + ": " + reason);
@@ -192,6 +190,8 @@ bool import_surface_file(const std::string& path, std::string* problem) {
         return fail(problem, path + ": " + reason);
     return true;
 }
+
+}  // namespace
 
 bool encode_models(const std::vector<named_model>& models, surface_format format, obj_faces faces,
                    colour_rgb_fn rgb_of, std::string& bytes, std::string* reason) {

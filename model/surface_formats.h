@@ -33,8 +33,8 @@ LONG import_colour(surface_format format);
 // Reads the file at `path` (a regular file; a fifo or a device is refused without
 // waiting on it) and builds its surface as a file model in the first free ASCII record,
 // named after the file. The format is the extension's, or the content's where the
-// extension names none or names .dat / .txt. ASCII model files are read block by block
-// into free records. False with "<path>: <where>: <why>" and the scene unchanged
+// extension names none or names .dat / .txt. ASCII model files are read block by block,
+// as ASCII Input reads them. False with "<path>: <where>: <why>" and the scene unchanged
 // (except, for an ASCII model file, the blocks before a faulty one).
 bool import_surface_file(const std::string& path, std::string* problem);
 

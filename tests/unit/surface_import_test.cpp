@@ -275,7 +275,7 @@ TEST_F(surface_import_test, folders_and_fifos_are_refused_without_waiting) {
     for (const fs::path& p : {fifo, folder / "folder.npy"}) {
         std::string problem;
         EXPECT_FALSE(import_surface_file(p.string(), &problem));
-        EXPECT_EQ(problem, p.string() + ": not a regular file");
+        EXPECT_EQ(problem, p.string() + (p == fifo ? ": is a named pipe, not a regular file" : ": is a folder, not a regular file"));
     }
     EXPECT_EQ(models_in_use(), 0);
 }
