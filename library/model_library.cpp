@@ -1,5 +1,6 @@
 #include "library/model_library.h"
 
+#include "library/scene_session.h"
 #include "model/mesh_construction.h"
 #include "platform/pm.h"
 #include "render/axes.h"
@@ -15,10 +16,6 @@
 #include "resources/resources.h"
 
 namespace {
-
-void draw_body_axes_if_on(scene_context& sc, model& m) {
-    if (m.body_axes == 1) draw_body_axes(sc, m);
-}
 
 void draw_world_axes_if_on(scene_context& sc) {
     if (shell.world_axes_on == 1) draw_world_axes(sc);
@@ -37,17 +34,15 @@ int16_t& option_flag(model& m, model_option option) {
     return m.cut;
 }
 
-template <typename Draw>
-void show_selected(scene_context& sc, Draw&& draw) {
-    clear_picture(sc);
+// The active models in `view`; a query message when none is active.
+void show_selected(scene_context& sc, scene_view view) {
     int count = 0;
-    for_each_model_in_use([&](model& m) {
-        if (m.active != 1) return;
-        draw(m);
-        ++count;
-    });
-    if (count == 0) show_query_message("No active model is chosen.");
-    draw_world_axes_if_on(sc);
+    scene_pass pass{view, scene_models::active};
+    pass.before_model = [&](model&) { ++count; };
+    pass.after_models = [&] {
+        if (count == 0) show_query_message("No active model is chosen.");
+    };
+    draw_scene(sc, sc.hps, pass);
 }
 
 // The dialog sequence of a demo slot not yet built; false when one was cancelled.
@@ -117,62 +112,31 @@ void draw_image_meshes(scene_context& sc) {
 }
 
 void rebuild_scene(scene_context& sc) {
-    clear_picture(sc);
-    for_each_model_in_use([&](model& m) {
-        reproject_model(m, shell_reprojection());
-        draw_model(sc, m);
-        draw_body_axes_if_on(sc, m);
-    });
-    draw_world_axes_if_on(sc);
+    scene_pass pass;
+    pass.before_model = [](model& m) { reproject_model(m, shell_reprojection()); };
+    draw_scene(sc, sc.hps, pass);
 }
 
 void display_all(scene_context& sc, int report_empty) {
-    clear_picture(sc);
     int count = 0;
-    for_each_model_in_use([&](model& m) {
-        draw_model(sc, m);
-        draw_body_axes_if_on(sc, m);
-        ++count;
-    });
-    if (count == 0 && report_empty == 1) show_query_message("No model is initialized.");
-    draw_world_axes_if_on(sc);
+    scene_pass pass;
+    pass.before_model = [&](model&) { ++count; };
+    pass.after_models = [&] {
+        if (count == 0 && report_empty == 1) show_query_message("No model is initialized.");
+    };
+    draw_scene(sc, sc.hps, pass);
 }
 
-void show_wire_frames(scene_context& sc) {
-    show_selected(sc, [&](model& m) {
-        const int16_t hide = m.hide_lines, cover = m.cover_surf;
-        m.hide_lines = 0;
-        m.cover_surf = 0;
-        draw_model(sc, m);
-        draw_body_axes_if_on(sc, m);
-        m.hide_lines = hide;
-        m.cover_surf = cover;
-    });
-}
+void show_wire_frames(scene_context& sc) { show_selected(sc, scene_view::wire); }
 
-void show_covered_surfaces(scene_context& sc) {
-    show_selected(sc, [&](model& m) {
-        const int16_t cover = m.cover_surf;
-        m.cover_surf = 1;
-        draw_model(sc, m);
-        m.cover_surf = cover;
-        draw_body_axes_if_on(sc, m);
-    });
-}
+void show_covered_surfaces(scene_context& sc) { show_selected(sc, scene_view::covered); }
 
-void show_visual_bounds(scene_context& sc) {
-    show_selected(sc, [&](model& m) {
-        draw_model(sc, m);
-        draw_contour_lines(sc, m);
-        draw_body_axes_if_on(sc, m);
-    });
-}
+void show_visual_bounds(scene_context& sc) { show_selected(sc, scene_view::contour); }
 
 void transform_active_models(scene_context& sc) {
-    clear_picture(sc);
     bool asked = false;
-    for_each_model_in_use([&](model& m) {
-        if (m.active != 1) return;
+    scene_pass pass{scene_view::as_chosen, scene_models::active};
+    pass.before_model = [&](model& m) {
         if (!asked) {
             // The outcome is not tested: after CANCEL the last confirmed values apply.
             const DLGPARAM param{4, 0};
@@ -191,9 +155,9 @@ void transform_active_models(scene_context& sc) {
         b.sz = transform_req.sz;
         m.xf_bits = transform_req.xf_bits;
         reproject_model(m, shell_reprojection());
-        draw_model(sc, m);
-        draw_body_axes_if_on(sc, m);
-    });
-    if (!asked) show_query_message("No active model is chosen.");
-    draw_world_axes_if_on(sc);
+    };
+    pass.after_models = [&] {
+        if (!asked) show_query_message("No active model is chosen.");
+    };
+    draw_scene(sc, sc.hps, pass);
 }

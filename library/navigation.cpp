@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "library/model_library.h"
+#include "library/scene_session.h"
 #include "render/device_mapping.h"
 #include "render/scene_drawing.h"
 #include "render/axes.h"
@@ -26,14 +27,10 @@ void walk_step(scene_context& sc, float factor) {
 
 void shift_focus_to(scene_context& sc, LONG x, LONG y) {
     turn_observer_towards(sc, POINTL{x, y}, shell_reprojection());
-    clear_picture(sc);
-    draw_focus_marker(sc, x, y, 0);
-    for_each_model_in_use([&](model& m) {
-        draw_model(sc, m);
-        if (m.body_axes == 1) draw_body_axes(sc, m);
-    });
-    draw_focus_marker(sc, x, y, 1);
-    if (shell.world_axes_on == 1) draw_world_axes(sc);
+    scene_pass pass;
+    pass.before_models = [&] { draw_focus_marker(sc, x, y, 0); };
+    pass.after_models = [&] { draw_focus_marker(sc, x, y, 1); };
+    draw_scene(sc, sc.hps, pass);
 }
 
 void mini_vr_steer(scene_context& sc, LONG x, LONG y) {

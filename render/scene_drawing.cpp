@@ -19,15 +19,17 @@ void clear_picture(scene_context& s) {
     }
 }
 
-void draw_model(scene_context& s, model& m) {
+void draw_model(scene_context& s, model& m, mesh_style style) {
     if (m.solid_coord == 1)
         draw_solid_box_back(s, m);
     else if (m.wire_box == 1)
         draw_wire_box_back(s, m);
 
-    if (m.cover_surf == 1 && m.active == 1)
+    const bool covered = style == mesh_style::covered || (style == mesh_style::as_chosen && m.cover_surf == 1);
+    const bool hidden = style == mesh_style::as_chosen && m.hide_lines == 1;
+    if (covered && m.active == 1)
         draw_covered_view(s, m);
-    else if (m.hide_lines == 1 && m.active == 1)
+    else if (hidden && m.active == 1)
         draw_hidden_line_view(s, m);
     else
         draw_wire_frame(s, m);

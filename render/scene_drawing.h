@@ -8,7 +8,13 @@
 // Black over the whole window, or over the clip box only when box_mode is 1.
 void clear_picture(scene_context& s);
 
-// Back of the box (solid faces win over the wire box), then the mesh (covered view,
-// else hidden-line view, both for active models only; else the wire frame), then the
-// front edges of the wire box.
-void draw_model(scene_context& s, model& m);
+// How a model's mesh is drawn: as its options choose, or one view whatever they say.
+enum class mesh_style {
+    as_chosen,  // covered, else hidden-line (both for active models only), else wire frame
+    wire,       // the wire frame
+    covered,    // covered surfaces for an active model, else the wire frame
+};
+
+// Back of the box (solid faces win over the wire box), then the mesh in `style`, then
+// the front edges of the wire box.
+void draw_model(scene_context& s, model& m, mesh_style style = mesh_style::as_chosen);

@@ -1,9 +1,8 @@
 #include "shell/client_window.h"
 
-#include <cstring>
-
 #include "library/model_library.h"
 #include "library/navigation.h"
+#include "library/scene_session.h"
 #include "model/model.h"
 #include "platform/pm.h"
 #include "shell/commands.h"
@@ -12,7 +11,6 @@
 
 namespace {
 
-constexpr LONG label_font_id = 1;
 constexpr int mini_vr_moves_per_step = 7;  // steer when more moves than this have arrived
 
 POINTL point_from(MPARAM mp1) { return POINTL{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}; }
@@ -22,21 +20,6 @@ void show_creation_failure(HWND hwnd, const char* text) {
 }
 
 }  // namespace
-
-void create_label_font(const char* face) {
-    FATTRS attrs;
-    attrs.usRecordLength = 56;
-    attrs.fsSelection = 0;
-    attrs.lMatch = 0;
-    std::strncpy(attrs.szFacename, face, sizeof attrs.szFacename - 1);
-    attrs.idRegistry = 0;
-    attrs.usCodePage = 850;
-    attrs.lMaxBaselineExt = 0;
-    attrs.lAveCharWidth = 0;
-    attrs.fsType = 0;
-    attrs.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
-    GpiCreateLogFont(scene.hps, nullptr, label_font_id, &attrs);
-}
 
 namespace {
 
@@ -51,7 +34,7 @@ void release_unless_held(int16_t other1, int16_t other2) {
 }
 
 void on_create(HWND hwnd) {
-    reset_scene_state();
+    start_scene();
     scene.hwnd = hwnd;
     SIZEL page{WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)};
     scene.hdc = WinOpenWindowDC(hwnd);
@@ -60,19 +43,10 @@ void on_create(HWND hwnd) {
     if (!scene.hps) show_creation_failure(hwnd, "Create PS Failed...");
     DevQueryCaps(scene.hdc, CAPS_HORIZONTAL_RESOLUTION, 1, &scene.horizontal_resolution);
     DevQueryCaps(scene.hdc, CAPS_VERTICAL_RESOLUTION, 1, &scene.vertical_resolution);
-    create_label_font("Tms Rmn");
-    init_models();
-    init_shell_flags();
-    init_pointer_state();
+    create_label_font(scene.hps, "Tms Rmn");
 }
 
-void on_size(MPARAM mp2) {
-    scene.window_cx = SHORT1FROMMP(mp2);
-    scene.window_cy = SHORT2FROMMP(mp2);
-    scene.centre_x = static_cast<int16_t>(scene.window_cx / 2);
-    scene.centre_y = static_cast<int16_t>(scene.window_cy / 2);
-    reset_clip_box();
-}
+void on_size(MPARAM mp2) { size_scene(scene, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)); }
 
 void on_paint(HWND hwnd) {
     if (shell.title_shown == 0) {
@@ -262,13 +236,6 @@ void on_destroy() {
 }
 
 }  // namespace
-
-void reset_clip_box() {
-    scene.clip_box[clip_left] = 0;
-    scene.clip_box[clip_right] = static_cast<int16_t>(scene.window_cx - 40);
-    scene.clip_box[clip_bottom] = 20;
-    scene.clip_box[clip_top] = scene.window_cy;
-}
 
 MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     scene.hwnd = hwnd;

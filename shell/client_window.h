@@ -10,8 +10,3 @@ inline constexpr const char* client_class_name = "Draw";
 // Returns 1 for WM_ERASEBACKGROUND, the default procedure's result for messages
 // it does not handle, and 0 otherwise.
 MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Registers the label font, local identifier 1, on the presentation space in scene.hps:
-// an outline, transformable font of this face, code page 850.
-void create_label_font(const char* face);
-// Default clip box: left 0, right window_cx - 40, bottom 20, top window_cy.
-void reset_clip_box();

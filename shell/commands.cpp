@@ -5,6 +5,7 @@
 #include "platform/pm.h"
 #include "resources/resources.h"
 #include "shell/client_window.h"
+#include "library/scene_session.h"
 #include "shell/dialogs.h"
 #include "shell/file_commands.h"
 #include "shell/picture_command.h"

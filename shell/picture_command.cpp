@@ -4,13 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "library/model_library.h"
+#include "library/scene_session.h"
 #include "model/file_io.h"
 #include "model/model.h"
+#include "platform/picture_files.h"
 #include "platform/pm.h"
-#include "platform/raster/png_file.h"
-#include "platform/svg/svg_surface.h"
-#include "shell/client_window.h"
 #include "shell/title_screen.h"
 
 namespace {
@@ -36,14 +34,11 @@ bool encode_current_picture(std::string& bytes, std::string* reason) {
 // The scene drawn again into a vector page of the window's size, with the text
 // attributes the window's presentation space has after its first paint.
 std::string scene_as_svg() {
-    svg_surface page(scene.window_cx, scene.window_cy);
-    HPS window_ps = scene.hps;
-    scene.hps = &page;
-    create_label_font("Tms Rmn");
-    leave_title_state();
-    display_all(scene, 0);
-    scene.hps = window_ps;
-    return page.document();
+    return draw_svg_document(scene.window_cx, scene.window_cy, [](drawing_surface& page) {
+        create_label_font(&page, "Tms Rmn");
+        leave_title_state(&page);
+        draw_scene(scene, &page, scene_pass{});
+    });
 }
 
 }  // namespace

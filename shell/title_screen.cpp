@@ -15,10 +15,10 @@ struct client_rect {
     LONG left, bottom, right, top;
 };
 
-void set_area_colour(LONG colour) {
+void set_area_colour(HPS ps, LONG colour) {
     AREABUNDLE bundle;
     bundle.lColor = colour;
-    GpiSetAttrs(scene.hps, PRIM_AREA, ABB_COLOR, ABB_SET, &bundle);
+    GpiSetAttrs(ps, PRIM_AREA, ABB_COLOR, ABB_SET, &bundle);
 }
 
 void fill_band(const client_rect& r, LONG y0, LONG y1) {
@@ -45,12 +45,12 @@ void fill_upper_half(const client_rect& r) {
     for (int n = 0; n < 8; ++n) fill_numbered_band(r, 8 + n, PATSYM_DENSE8 - n);
 }
 
-void scale_char_box(LONG numerator, LONG denominator) {
+void scale_char_box(HPS ps, LONG numerator, LONG denominator) {
     SIZEF box;
-    GpiQueryCharBox(scene.hps, &box);
+    GpiQueryCharBox(ps, &box);
     box.cx = static_cast<FIXED>(static_cast<int64_t>(box.cx) * numerator / denominator);
     box.cy = static_cast<FIXED>(static_cast<int64_t>(box.cy) * numerator / denominator);
-    GpiSetCharBox(scene.hps, &box);
+    GpiSetCharBox(ps, &box);
 }
 
 void draw_centred(const char* text, const RECTL& rect, LONG colour) {
@@ -67,32 +67,32 @@ void draw_with_shadow(const char* text, RECTL& rect) {
     draw_centred(text, rect, CLR_RED);
 }
 
-void start_welcome_text() {
-    GpiSetMix(scene.hps, FM_OVERPAINT);
-    GpiSetCharMode(scene.hps, CM_MODE3);
-    scale_char_box(3, 1);
+void start_welcome_text(HPS ps) {
+    GpiSetMix(ps, FM_OVERPAINT);
+    GpiSetCharMode(ps, CM_MODE3);
+    scale_char_box(ps, 3, 1);
     const POINTL slant{1, 2};
-    GpiSetCharShear(scene.hps, &slant);
+    GpiSetCharShear(ps, &slant);
 }
 
-void end_with_upright_text() {
+void end_with_upright_text(HPS ps) {
     const POINTL upright{0, 1};
-    GpiSetCharShear(scene.hps, &upright);
+    GpiSetCharShear(ps, &upright);
 }
 
 void draw_welcome_text(const client_rect& r) {
     const LONG height = r.top - r.bottom;
-    start_welcome_text();
+    start_welcome_text(scene.hps);
 
     RECTL rect{r.left, r.bottom + 2 * height / 3, r.right, r.top - height / 8};
     draw_with_shadow("Welcome to", rect);
 
     rect.yBottom = r.bottom + height / 3;
     rect.yTop = r.bottom + 2 * height / 3;
-    scale_char_box(5, 3);
+    scale_char_box(scene.hps, 5, 3);
     draw_with_shadow("ORBALIND!", rect);
 
-    scale_char_box(2, 5);
+    scale_char_box(scene.hps, 2, 5);
     rect.yBottom = static_cast<LONG>(r.bottom + static_cast<double>(height) / 7.0);
     rect.yTop = static_cast<LONG>(r.bottom + static_cast<double>(height) / 3.0);
     rect.xRight = r.right;
@@ -102,7 +102,7 @@ void draw_welcome_text(const client_rect& r) {
 void fade_to_black(const client_rect& r) {
     const LONG fade_colours[2] = {CLR_DARKBLUE, CLR_BLACK};
     for (LONG colour : fade_colours) {
-        set_area_colour(colour);
+        set_area_colour(scene.hps, colour);
         for (LONG pattern = PATSYM_DENSE8; pattern >= PATSYM_DENSE5; --pattern) {
             GpiSetPattern(scene.hps, pattern);
             fill_band(r, r.bottom, r.top);
@@ -121,16 +121,16 @@ void title_animation() {
     SIZEF found{};
     GpiQueryCharBox(scene.hps, &found);
     const bool replay = shell.title_shown != 0;
-    if (replay) scale_char_box(1, 2);
+    if (replay) scale_char_box(scene.hps, 1, 2);
     RECTL window{};
     WinQueryWindowRect(scene.hwnd, &window);
     const client_rect r{window.xLeft, window.yBottom, window.xRight, window.yTop};
     GpiErase(scene.hps);
     GpiSetCharSet(scene.hps, label_font_id);
 
-    set_area_colour(CLR_GREEN);
+    set_area_colour(scene.hps, CLR_GREEN);
     fill_lower_half(r);
-    set_area_colour(CLR_CYAN);
+    set_area_colour(scene.hps, CLR_CYAN);
     fill_upper_half(r);
     DosSleep(first_pause_ms);
 
@@ -140,17 +140,17 @@ void title_animation() {
     DosSleep(text_pause_ms);
 
     fade_to_black(r);
-    end_with_upright_text();
+    end_with_upright_text(scene.hps);
     if (replay) GpiSetCharBox(scene.hps, &found);
 }
 
-void leave_title_state() {
-    GpiSetCharSet(scene.hps, label_font_id);
-    start_welcome_text();
-    scale_char_box(5, 3);
-    scale_char_box(2, 5);
-    GpiSetColor(scene.hps, CLR_RED);
-    set_area_colour(CLR_BLACK);
-    GpiSetPattern(scene.hps, PATSYM_SOLID);
-    end_with_upright_text();
+void leave_title_state(HPS ps) {
+    GpiSetCharSet(ps, label_font_id);
+    start_welcome_text(ps);
+    scale_char_box(ps, 5, 3);
+    scale_char_box(ps, 2, 5);
+    GpiSetColor(ps, CLR_RED);
+    set_area_colour(ps, CLR_BLACK);
+    GpiSetPattern(ps, PATSYM_SOLID);
+    end_with_upright_text(ps);
 }

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/picture_files.h"
+
 class raster_surface;
 
 // Encodes `surface`, top row first, as the bytes of a PNG file in memory, so that a
 // caller can replace a file only once everything is there. False, with a reason in
 // `error`, when the surface is empty or the encoder fails.
 bool encode_png(const raster_surface& surface, std::string& bytes, std::string* error);
-// The same for a picture of `width` x `height` 0xFFRRGGBB pixels, top row first.
-bool encode_png_pixels(const uint32_t* pixels, int width, int height, std::string& bytes, std::string* error);
+// encode_png_pixels (platform/picture_files.h) does the same for a bare picture.
 
 // Writes `surface` to `path`, top row first. False, with a reason in `error` when it is
 // not null, when the surface is empty or the file cannot be opened or written.

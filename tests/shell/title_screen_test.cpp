@@ -73,7 +73,7 @@ TEST_F(title_test, leave_title_state_gives_the_attributes_the_sequence_leaves) {
     // A fresh presentation space, as the first paint found it.
     WinDestroyWindow(ws.frame());
     frame = create_main_window(WinInitialize(0), &client);
-    leave_title_state();
+    leave_title_state(scene.hps);
     const surface_state quick = surface().state();
     EXPECT_EQ(quick.char_box, after_title.char_box);
     EXPECT_EQ(quick.char_shear, after_title.char_shear);

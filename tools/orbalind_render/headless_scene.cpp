@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "library/scene_session.h"
 #include "model/ascii_format.h"
 #include "model/demo_surfaces.h"
 #include "model/file_io.h"
@@ -13,27 +14,12 @@
 #include "render/axes.h"
 #include "render/mesh_views.h"
 #include "render/scene_drawing.h"
-#include "shell/client_window.h"
 #include "shell/shell_flags.h"
 #include "shell/title_screen.h"
 #include "view/observer.h"
 #include "view/projection.h"
 
 namespace {
-
-constexpr LONG label_font_id = 1;
-
-// The window of the given size as the client window procedure keeps it after a resize.
-void set_window(int width, int height) {
-    scene.window_cx = static_cast<int16_t>(width);
-    scene.window_cy = static_cast<int16_t>(height);
-    scene.centre_x = static_cast<int16_t>(scene.window_cx / 2);
-    scene.centre_y = static_cast<int16_t>(scene.window_cy / 2);
-    scene.clip_box[clip_left] = 0;
-    scene.clip_box[clip_right] = static_cast<int16_t>(scene.window_cx - 40);
-    scene.clip_box[clip_bottom] = 20;
-    scene.clip_box[clip_top] = scene.window_cy;
-}
 
 // Demo slot k as the region and mesh dialogs leave it, then built and projected.
 bool build_demo_model(int k, const render_options& o, std::string& problem) {
@@ -92,12 +78,9 @@ bool load_input_file(const std::string& path, std::string& problem) {
 
 bool build_scene(const render_options& o, drawing_surface& surface, std::string& problem,
                  const std::function<void()>& fonts_ready) {
-    reset_scene_state();
+    start_scene();
     scene.hps = &surface;
-    init_models();
-    init_shell_flags();
-    init_pointer_state();
-    set_window(o.width, o.height);
+    size_scene(scene, static_cast<int16_t>(o.width), static_cast<int16_t>(o.height));
     shell.title_shown = 1;
 
     set_observer(o.view_angle, o.phi, o.theta, o.screen_dist);
@@ -114,8 +97,8 @@ bool build_scene(const render_options& o, drawing_surface& surface, std::string&
     // Nothing drawn or built so far depends on them.
     if (fonts_ready) fonts_ready();
     if (!built) return false;
-    create_label_font("Tms Rmn");
-    leave_title_state();
+    create_label_font(scene.hps, "Tms Rmn");
+    leave_title_state(scene.hps);
 
     for_each_model_in_use([&](model& m) { apply_options(m, o); });
     shell.world_axes_on = o.world_axes ? 1 : 0;
@@ -123,11 +106,8 @@ bool build_scene(const render_options& o, drawing_surface& surface, std::string&
 }
 
 void draw_scene(mesh_view view) {
-    clear_picture(scene);
-    for_each_model_in_use([&](model& m) {
-        draw_model(scene, m);
-        if (view == mesh_view::contour) draw_contour_lines(scene, m);
-        if (m.body_axes == 1) draw_body_axes(scene, m);
-    });
-    if (shell.world_axes_on == 1) draw_world_axes(scene);
+    // The hidden and covered views are the models' own options (apply_options).
+    scene_pass pass;
+    pass.view = view == mesh_view::contour ? scene_view::contour : scene_view::as_chosen;
+    draw_scene(scene, scene.hps, pass);
 }
