@@ -13,6 +13,9 @@ public:
     virtual void client_resized(LONG cx, LONG cy) = 0;
     // The user asked to close the frame (title bar, window manager).
     virtual void close_requested() = 0;
+    // The window system uncovered or asked to repaint the frame: the program must draw
+    // its scene there again, the buffer may no longer show it.
+    virtual void window_exposed() = 0;
     // A menu item was chosen.
     virtual void menu_command(USHORT id) = 0;
 };

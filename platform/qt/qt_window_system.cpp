@@ -70,6 +70,14 @@ QPointF global_from_desktop(POINTL p, qreal ratio) {
     return widget_point(p, screen_height, ratio);
 }
 
+// The frame's normal size: two thirds of the available screen each way, centred.
+QRect restored_geometry(const QRect& available) {
+    const QSize size(available.width() * 2 / 3, available.height() * 2 / 3);
+    return QRect(available.topLeft() + QPoint((available.width() - size.width()) / 2,
+                                              (available.height() - size.height()) / 2),
+                 size);
+}
+
 // Lets the window manager map and place the frame (bounded), so that the client is
 // told the size it really has.
 void wait_until_shown(QWidget& frame) {
@@ -143,8 +151,8 @@ HWND qt_window_system::create_std_window(HWND, ULONG style, ULONG frame_flags, c
     if (!main_) return NULLHANDLE;  // the client destroyed its own frame
     if (style & WS_VISIBLE) {
         if (style & WS_MAXIMIZED) {
-            // Start at the maximised size, so that the first paint already has it.
-            if (QScreen* screen = the_screen()) m.frame_widget->setGeometry(screen->availableGeometry());
+            // Restoring gives two thirds of the screen, centred, with the title bar on it.
+            if (QScreen* screen = the_screen()) m.frame_widget->setGeometry(restored_geometry(screen->availableGeometry()));
             m.frame_widget->showMaximized();
         } else {
             m.frame_widget->show();
@@ -406,7 +414,9 @@ bool qt_window_system::set_pointer(HWND, HPOINTER pointer) {
 bool qt_window_system::set_pointer_pos(HWND, LONG x, LONG y) {
     QScreen* screen = the_screen();
     if (!screen) return false;
-    QCursor::setPos(screen, global_from_desktop({x, y}, screen->devicePixelRatio()).toPoint());
+    // The pixel whose centre that is: rounding the centre would land one pixel right and down.
+    const QPointF centre = global_from_desktop({x, y}, screen->devicePixelRatio());
+    QCursor::setPos(screen, QPoint(static_cast<int>(std::floor(centre.x())), static_cast<int>(std::floor(centre.y()))));
     return true;
 }
 
@@ -486,6 +496,11 @@ void qt_window_system::client_resized(LONG cx, LONG cy) {
     queue_.post(make_msg(main_->client, WM_SIZE, MPFROM2SHORT(static_cast<SHORT>(old.cx), static_cast<SHORT>(old.cy)),
                          MPFROM2SHORT(static_cast<SHORT>(cx), static_cast<SHORT>(cy))));
     queue_.invalidate(nullptr, client_bounds());
+}
+
+void qt_window_system::window_exposed() {
+    // Until the program answers, the widget keeps showing the buffer as it is.
+    if (main_) queue_.invalidate(nullptr, client_bounds());
 }
 
 void qt_window_system::close_requested() {

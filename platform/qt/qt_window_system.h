@@ -99,6 +99,7 @@ private:
 
     void client_input(ULONG msg, MPARAM mp1, MPARAM mp2) override;
     void client_resized(LONG cx, LONG cy) override;
+    void window_exposed() override;
     void close_requested() override;
     void menu_command(USHORT id) override;
 
