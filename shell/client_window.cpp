@@ -168,6 +168,8 @@ void stop_modes() {
     }
     reset_navigation_modes();
     end_pointer_modes();
+    // Clipping is off now: its item must not say otherwise.
+    set_menu_check(scene.hwnd, IDM_BOX_CLIPPING, false);
 }
 
 // Esc, pressed or released.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,31 @@ TEST_F(command_test, walk_item_text_follows_walking_and_its_stops) {
     ws.pump();
     EXPECT_EQ(ws.menu_text(IDM_WALK), "Walk Stoped");
     EXPECT_EQ(shell.walk_mode, 0);
+}
+
+TEST_F(command_test, box_clipping_check_mark_follows_its_stop_by_esc_and_button_3) {
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Esc", [&] { ws.esc_press(); }},
+        {"button 3", [&] {
+             ws.press(3, 10, 10);
+             ws.release(3, 10, 10);
+         }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        command(IDM_BOX_CLIPPING);
+        ASSERT_EQ(scene.box_mode, 1);
+        ASSERT_TRUE(ws.menu_checked(IDM_BOX_CLIPPING));
+        stop();
+        ws.pump();
+        EXPECT_EQ(scene.box_mode, 0);
+        EXPECT_FALSE(ws.menu_checked(IDM_BOX_CLIPPING));
+        // Chosen again, the item turns clipping on, as its cleared mark promises.
+        command(IDM_BOX_CLIPPING);
+        EXPECT_EQ(scene.box_mode, 1);
+        EXPECT_TRUE(ws.menu_checked(IDM_BOX_CLIPPING));
+        command(IDM_BOX_CLIPPING);
+    }
 }
 
 TEST_F(command_test, exit_closes_the_window_and_ends_the_loop) {

@@ -412,7 +412,7 @@ TEST_P(key_test, only_esc_stops_walking_and_box_mode) {
     EXPECT_EQ(shell.walk_mode, c.stops ? 0 : 1);
     EXPECT_EQ(scene.box_mode, c.stops ? 0 : 1);
     EXPECT_EQ(ws.menu_text(IDM_WALK), c.stops ? "Walk Stoped" : "Walking...");
-    EXPECT_TRUE(ws.menu_checked(IDM_BOX_CLIPPING)) << "Esc leaves the check mark of Box Clipping";
+    EXPECT_EQ(ws.menu_checked(IDM_BOX_CLIPPING), !c.stops) << "the check mark of Box Clipping follows box_mode";
     EXPECT_EQ(ws.pointer_history(), c.stops ? pointers({SPTR_ARROW}) : pointers({}));
 }
 
