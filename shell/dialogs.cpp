@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr LONG entry_buffer_size = 32;
+// The program reads at most this many characters of an entry field (a 32-byte buffer
+// with its terminator); a longer entry is refused rather than cut.
+constexpr size_t entry_chars = 31;
 
 // Each dialog remembers the model index of its creation parameter.
 USHORT region_index = 0;
@@ -52,20 +54,35 @@ bool is_blank(const char* text) {
     return *text == '\0';
 }
 
+// The text of one entry field; shows a message naming the field when it is longer than
+// the program reads.
+bool read_entry(HWND dialog, ULONG id, const char* field, std::string* out) {
+    // Room for one character more than is read, so that a longer entry shows as such.
+    char text[entry_chars + 2] = {};
+    const ULONG length = WinQueryDlgItemText(dialog, id, sizeof text, text);
+    if (length > entry_chars) {
+        refuse(dialog, std::string("The value of \"") + field + "\" is longer than " + std::to_string(entry_chars) +
+                           " characters.");
+        return false;
+    }
+    *out = text;
+    return true;
+}
+
 // Reads one entry field as a number; shows a message naming the field when it is not one.
 bool read_number(HWND dialog, ULONG id, const char* field, float* out) {
-    char text[entry_buffer_size] = {};
-    WinQueryDlgItemText(dialog, id, entry_buffer_size, text);
-    if (parse_number(text, out)) return true;
+    std::string text;
+    if (!read_entry(dialog, id, field, &text)) return false;
+    if (parse_number(text.c_str(), out)) return true;
     refuse(dialog, std::string("The value of \"") + field + "\" is not a number.");
     return false;
 }
 
 // The same, but a blank field gives `blank_value`.
 bool read_number_or(HWND dialog, ULONG id, const char* field, float blank_value, float* out) {
-    char text[entry_buffer_size] = {};
-    WinQueryDlgItemText(dialog, id, entry_buffer_size, text);
-    if (is_blank(text)) {
+    std::string text;
+    if (!read_entry(dialog, id, field, &text)) return false;
+    if (is_blank(text.c_str())) {
         *out = blank_value;
         return true;
     }
@@ -254,10 +271,9 @@ MRESULT image_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
         if (USHORT1FROMMP(mp1) == ID_IMAGE_OK) {
             // The shift fields are read, but the picture has no image transformation to give them to.
-            char text[entry_buffer_size] = {};
-            WinQueryDlgItemText(dialog, ID_IMAGE_LEFT, entry_buffer_size, text);
-            WinQueryDlgItemText(dialog, ID_IMAGE_RIGHT, entry_buffer_size, text);
-            close_confirmed(dialog);
+            std::string text;
+            if (read_entry(dialog, ID_IMAGE_LEFT, "Left", &text) && read_entry(dialog, ID_IMAGE_RIGHT, "Right", &text))
+                close_confirmed(dialog);
         } else {
             close_cancelled(dialog);
         }

@@ -17,9 +17,6 @@
 
 namespace {
 
-// An entry field holds 32 characters until its procedure sets another limit.
-constexpr int default_text_limit = 32;
-
 int to_pixels(double units, double unit) { return static_cast<int>(std::lround(units * unit)); }
 
 }  // namespace
@@ -36,7 +33,7 @@ dialog_units dialog_units_of(const QFont& font) {
 }
 
 qt_template_dialog::qt_template_dialog(const dialog_template& t, dialog_notify notify, QWidget* parent)
-    : QDialog(parent), notify_(std::move(notify)) {
+    : QDialog(parent), template_(t), notify_(std::move(notify)) {
     // A dialog border and a title bar with its close box; the size is the template's.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromLatin1(t.title.c_str()));
@@ -73,7 +70,8 @@ QWidget* qt_template_dialog::make_control(const control_def& def, QButtonGroup*&
         }
         case control_kind::entry: {
             auto* field = new QLineEdit(this);
-            field->setMaxLength(default_text_limit);
+            field->setMaxLength(default_entry_limit);
+            field->installEventFilter(this);
             return field;
         }
         case control_kind::radio: {
@@ -84,7 +82,8 @@ QWidget* qt_template_dialog::make_control(const control_def& def, QButtonGroup*&
             }
             group->addButton(radio);
             connect(radio, &QRadioButton::clicked, this, [this, id] {
-                notify_(WM_CONTROL, MPFROM2SHORT(static_cast<SHORT>(id), BN_CLICKED), 0);
+                const dialog_action a = click_action(id);
+                notify_(a.msg, a.mp1, a.mp2);
             });
             return radio;
         }
@@ -94,7 +93,8 @@ QWidget* qt_template_dialog::make_control(const control_def& def, QButtonGroup*&
             button->setAutoDefault(false);
             button->setDefault(false);
             connect(button, &QPushButton::clicked, this, [this, id] {
-                notify_(WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(id)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 1));
+                const dialog_action a = press_action(id, true);
+                notify_(a.msg, a.mp1, a.mp2);
             });
             return button;
         }
@@ -111,25 +111,41 @@ QWidget* qt_template_dialog::control(USHORT id) const {
 
 QLineEdit* qt_template_dialog::entry(USHORT id) const { return qobject_cast<QLineEdit*>(control(id)); }
 
-void qt_template_dialog::reject() {
-    notify_(WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(DID_CANCEL)), MPFROM2SHORT(CMDSRC_OTHER, 0));
+USHORT qt_template_dialog::focused_id() const {
+    const QWidget* focus = focusWidget();
+    for (const auto& [id, w] : controls_)
+        if (w == focus) return id;
+    return 0;
 }
+
+bool qt_template_dialog::act_on_key(dialog_key key, char letter) {
+    const std::optional<dialog_action> a = dialog_key_action(template_, focused_id(), key, letter);
+    if (a) notify_(a->msg, a->mp1, a->mp2);
+    return a.has_value();
+}
+
+void qt_template_dialog::reject() { act_on_key(dialog_key::escape); }
 
 void qt_template_dialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            notify_(WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(DID_OK)), MPFROM2SHORT(CMDSRC_OTHER, 0));
-            return;
-        case Qt::Key_Escape:
-            reject();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
+        case Qt::Key_Enter: act_on_key(dialog_key::enter); return;
+        case Qt::Key_Escape: act_on_key(dialog_key::escape); return;
+        default: QDialog::keyPressEvent(event);
     }
 }
 
 void qt_template_dialog::closeEvent(QCloseEvent* event) {
     event->ignore();
-    reject();
+    act_on_key(dialog_key::close_box);
+}
+
+bool qt_template_dialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QLineEdit*>(watched)) return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool letter = key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
+    if (mods != Qt::AltModifier || !letter) return QDialog::eventFilter(watched, event);
+    act_on_key(dialog_key::alt_letter, static_cast<char>('a' + (key->key() - Qt::Key_A)));
+    return true;
 }

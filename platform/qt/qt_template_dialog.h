@@ -1,7 +1,8 @@
 // A dialog built at run time from a template: labels, entry fields, automatic radio
 // buttons in their groups, push buttons and group boxes, placed by converting dialog
 // units with the dialog font's metrics. Controls report to a notify function; the
-// dialog itself never closes: its procedure decides.
+// dialog itself never closes: its procedure decides. The dialog keys (Enter, Esc, the
+// close box, Alt+letter) act as the window core's dialog rules say.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/window_core_dialogs.h"
 #include "resources/resources.h"
 
 class QLineEdit;
@@ -37,14 +39,22 @@ public:
 
     // Esc and the title bar reach the procedure as DID_CANCEL; nothing closes here.
     void reject() override;
+    // The id of the control that has the focus; 0 when none of the template's has.
+    USHORT focused_id() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Alt with a letter in an entry field: a mnemonic presses its button, any other
+    // letter does nothing (the field must not take it as typing).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* make_control(const control_def& def, class QButtonGroup*& group);
+    // Hands the window core's answer to `key` to the procedure; false when there is none.
+    bool act_on_key(dialog_key key, char letter = 0);
 
+    const dialog_template& template_;
     dialog_notify notify_;
     std::map<USHORT, QWidget*> controls_;
 };

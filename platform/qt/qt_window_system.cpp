@@ -182,7 +182,6 @@ bool qt_window_system::destroy_window(HWND hwnd) {
     queue_.discard_window(client);
     queue_.discard_window(frame);
     queue_.take_invalid();
-    paint_area_ = {};
     return true;
 }
 
@@ -200,12 +199,8 @@ QMSG qt_window_system::make_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) co
 
 bool qt_window_system::get_msg(QMSG* msg) {
     for (;;) {
-        if (queue_.pop(msg)) return msg->msg != WM_QUIT;
-        if (main_ && queue_.has_invalid()) {
-            paint_area_ = queue_.take_invalid();
-            *msg = make_msg(main_->client, WM_PAINT, 0, 0);
-            return true;
-        }
+        if (queue_.next(msg, main_ ? main_->client : NULLHANDLE, static_cast<ULONG>(clock_.elapsed())))
+            return msg->msg != WM_QUIT;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
@@ -226,11 +221,6 @@ MRESULT qt_window_system::send_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     const MRESULT result = deliver(hwnd, msg, mp1, mp2);
     if (main_) main_->client_widget->update();
     return result;
-}
-
-MRESULT qt_window_system::def_window_proc(HWND, ULONG msg, MPARAM, MPARAM) {
-    if (msg == WM_CLOSE) post_msg(NULLHANDLE, WM_QUIT, 0, 0);
-    return 0;
 }
 
 MRESULT qt_window_system::deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -373,17 +363,13 @@ bool qt_window_system::dev_query_caps(HDC hdc, LONG start, LONG count, LONG* out
 
 HPS qt_window_system::begin_paint(HWND hwnd, HPS hps, RECTL* update) {
     if (!is_client(hwnd)) return nullptr;
-    RECTL area = paint_area_;
-    const RECTL later = queue_.take_invalid();
-    if (message_queue::is_empty(area)) {
-        area = later;
-    } else if (!message_queue::is_empty(later)) {
-        area = {std::min(area.xLeft, later.xLeft), std::min(area.yBottom, later.yBottom),
-                std::max(area.xRight, later.xRight), std::max(area.yTop, later.yTop)};
-    }
-    paint_area_ = {};
+    const RECTL area = queue_.take_invalid();
     if (update) *update = area;
     return hps ? hps : main_->surface.get();
+}
+
+void qt_window_system::validate(HWND hwnd) {
+    if (main_ && (hwnd == main_->client || hwnd == main_->frame)) queue_.take_invalid();
 }
 
 bool qt_window_system::end_paint(HPS) {
@@ -486,14 +472,14 @@ void qt_window_system::sleep(ULONG ms) {
 // ---- widget reports ----------------------------------------------------------------
 
 void qt_window_system::client_input(ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (main_) queue_.post(make_msg(main_->client, msg, mp1, mp2));
+    if (main_) queue_.post_input(make_msg(main_->client, msg, mp1, mp2));
 }
 
 void qt_window_system::client_resized(LONG cx, LONG cy) {
     if (!main_ || (cx == main_->posted.cx && cy == main_->posted.cy)) return;
     const SIZEL old = main_->posted;
     main_->posted = {cx, cy};
-    queue_.post(make_msg(main_->client, WM_SIZE, MPFROM2SHORT(static_cast<SHORT>(old.cx), static_cast<SHORT>(old.cy)),
+    queue_.post_input(make_msg(main_->client, WM_SIZE, MPFROM2SHORT(static_cast<SHORT>(old.cx), static_cast<SHORT>(old.cy)),
                          MPFROM2SHORT(static_cast<SHORT>(cx), static_cast<SHORT>(cy))));
     queue_.invalidate(nullptr, client_bounds());
 }

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/message_queue.h"
 #include "platform/qt/qt_event_sink.h"
 #include "platform/qt/qt_help_viewer.h"
-#include "platform/window_system.h"
+#include "platform/window_core.h"
+#include "platform/window_core_queue.h"
 
 class QWidget;
 class qt_client_widget;
@@ -24,7 +24,7 @@ class qt_menu_bar;
 class qt_template_dialog;
 class raster_surface;
 
-class qt_window_system final : public window_system, private qt_event_sink {
+class qt_window_system final : public window_core, private qt_event_sink {
 public:
     // `help_directory` holds the HTML help pages; empty when there are none.
     explicit qt_window_system(std::string help_directory = default_help_directory());
@@ -38,7 +38,6 @@ public:
     MRESULT dispatch_msg(const QMSG& msg) override;
     bool post_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
     MRESULT send_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
-    MRESULT def_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
     bool destroy_window(HWND hwnd) override;
     HWND query_window(HWND hwnd, LONG cmd) override;
     HWND window_from_id(HWND parent, ULONG id) override;
@@ -57,11 +56,7 @@ public:
 
     ULONG dlg_box(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id, const void* create_params) override;
     bool dismiss_dlg(HWND dialog, ULONG result) override;
-    MRESULT def_dlg_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) override;
-    ULONG query_dlg_item_text(HWND dialog, ULONG id, LONG max, char* out) override;
     bool set_dlg_item_text(HWND dialog, ULONG id, const char* text) override;
-    bool query_dlg_item_short(HWND dialog, ULONG id, SHORT* out, bool is_signed) override;
-    bool set_dlg_item_short(HWND dialog, ULONG id, USHORT value, bool is_signed) override;
     MRESULT send_dlg_item_msg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) override;
     HWND file_dlg(HWND parent, HWND owner, FILEDLG* request) override;
     ULONG message_box(HWND parent, HWND owner, const char* text, const char* title, ULONG id,
@@ -93,6 +88,10 @@ public:
     // The window that holds the capture; NULLHANDLE when none does.
     HWND capture() const { return capture_; }
 
+protected:
+    std::optional<std::string> item_text(HWND dialog, ULONG id) override;
+    void validate(HWND hwnd) override;
+
 private:
     struct main_window;
     struct running_dialog;
@@ -121,7 +120,6 @@ private:
     std::map<HWND, std::unique_ptr<running_dialog>> dialogs_;
     std::map<HWND, std::unique_ptr<qt_help_viewer>> helps_;
     message_queue queue_;
-    RECTL paint_area_{};
     HWND capture_ = NULLHANDLE;
     HWND next_handle_ = 0x100;
     std::string help_directory_;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <charconv>
 #include <cstring>
 
 #include "platform/pm_constants.h"
@@ -38,22 +37,6 @@ QString text_of(const QWidget* control) {
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return program_text(*button);
     return {};
-}
-
-// A decimal number, blanks around it allowed, within the range of a signed or unsigned short.
-bool parse_short(const QByteArray& text, bool is_signed, SHORT* out) {
-    const QByteArray t = text.trimmed();
-    const char* begin = t.constData();
-    const char* end = begin + t.size();
-    if (begin != end && *begin == '+') ++begin;
-    long value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (begin == end || error != std::errc() || stop != end) return false;
-    const long lo = is_signed ? -32768 : 0;
-    const long hi = is_signed ? 32767 : 65535;
-    if (value < lo || value > hi) return false;
-    *out = static_cast<SHORT>(static_cast<USHORT>(value));
-    return true;
 }
 
 }  // namespace
@@ -120,19 +103,10 @@ bool qt_window_system::dismiss_dlg(HWND dialog, ULONG result) {
     return true;
 }
 
-// A command closes the dialog with the command's id as its result.
-MRESULT qt_window_system::def_dlg_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM) {
-    if (msg == WM_COMMAND) dismiss_dlg(dialog, USHORT1FROMMP(mp1));
-    return 0;
-}
-
-ULONG qt_window_system::query_dlg_item_text(HWND dialog, ULONG id, LONG max, char* out) {
-    if (!out || max <= 0) return 0;
-    const QByteArray text = text_of(dialog_control(dialog, id)).toLatin1();
-    const size_t length = std::min<size_t>(static_cast<size_t>(text.size()), static_cast<size_t>(max) - 1);
-    std::memcpy(out, text.constData(), length);
-    out[length] = '\0';
-    return static_cast<ULONG>(length);
+std::optional<std::string> qt_window_system::item_text(HWND dialog, ULONG id) {
+    QWidget* control = dialog_control(dialog, id);
+    if (!control) return std::nullopt;
+    return text_of(control).toLatin1().toStdString();
 }
 
 bool qt_window_system::set_dlg_item_text(HWND dialog, ULONG id, const char* text) {
@@ -151,17 +125,6 @@ bool qt_window_system::set_dlg_item_text(HWND dialog, ULONG id, const char* text
         return true;
     }
     return false;
-}
-
-bool qt_window_system::query_dlg_item_short(HWND dialog, ULONG id, SHORT* out, bool is_signed) {
-    QWidget* control = dialog_control(dialog, id);
-    return control && out && parse_short(text_of(control).toLatin1(), is_signed, out);
-}
-
-bool qt_window_system::set_dlg_item_short(HWND dialog, ULONG id, USHORT value, bool is_signed) {
-    const std::string text =
-        is_signed ? std::to_string(static_cast<SHORT>(value)) : std::to_string(static_cast<unsigned>(value));
-    return set_dlg_item_text(dialog, id, text.c_str());
 }
 
 MRESULT qt_window_system::send_dlg_item_msg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM) {

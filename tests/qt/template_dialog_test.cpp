@@ -119,38 +119,6 @@ TEST_F(template_dialog_test, region_dialog_has_its_controls_and_entry_fields_kee
     EXPECT_EQ(USHORT1FROMMP(commands[0].mp2), CMDSRC_PUSHBUTTON);
 }
 
-TEST_F(template_dialog_test, short_items_read_and_write_decimal_numbers_in_range) {
-    struct case_def {
-        const char* text;
-        bool is_signed;
-        bool ok;
-        SHORT value;
-    };
-    const case_def cases[] = {
-        {"20", true, true, 20},       {" -7 ", true, true, -7},     {"+12", true, true, 12},
-        {"32767", true, true, 32767}, {"32768", true, false, 0},    {"-1", false, false, 0},
-        {"65535", false, true, -1},   {"12a", true, false, 0},      {"", true, false, 0},
-    };
-    dialog_run r;
-    r.on_init = [&](HWND h) {
-        for (const case_def& c : cases) {
-            SCOPED_TRACE(c.text);
-            WinSetDlgItemText(h, ID_MESH_NU, c.text);
-            SHORT value = 0;
-            EXPECT_EQ(WinQueryDlgItemShort(h, ID_MESH_NU, &value, c.is_signed) != 0, c.ok);
-            if (c.ok) {
-                EXPECT_EQ(value, c.value);
-            }
-        }
-        char out[16];
-        WinSetDlgItemShort(h, ID_MESH_NV, static_cast<USHORT>(-20), 1);
-        WinQueryDlgItemText(h, ID_MESH_NV, sizeof out, out);
-        EXPECT_STREQ(out, "-20");
-        WinDismissDlg(h, DID_OK);
-    };
-    EXPECT_EQ(run(DLG_MESH, r), DID_OK);
-}
-
 TEST_F(template_dialog_test, radio_buttons_notify_and_exclude_each_other_within_their_group_only) {
     dialog_run r;
     r.on_shown = [&](HWND h) {
@@ -172,35 +140,6 @@ TEST_F(template_dialog_test, radio_buttons_notify_and_exclude_each_other_within_
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(USHORT1FROMMP(controls[k].mp1), expected[k]);
         EXPECT_EQ(USHORT2FROMMP(controls[k].mp1), BN_CLICKED);
-    }
-}
-
-TEST_F(template_dialog_test, enter_esc_and_the_close_box_reach_the_procedure_as_commands) {
-    struct case_def {
-        const char* name;
-        std::function<void(qt_template_dialog&)> act;
-        USHORT command;
-    };
-    auto key = [](Qt::Key k) {
-        return [k](qt_template_dialog& d) {
-            // To the focused entry field, as typing would: it passes the key on to the dialog.
-            QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
-            QCoreApplication::sendEvent(d.entry(ID_EYE_ANGLE), &event);
-        };
-    };
-    const case_def cases[] = {
-        {"enter", key(Qt::Key_Return), DID_OK},
-        {"esc", key(Qt::Key_Escape), DID_CANCEL},
-        {"close box", [](qt_template_dialog& d) { d.close(); }, DID_CANCEL},
-    };
-    for (const case_def& c : cases) {
-        SCOPED_TRACE(c.name);
-        dialog_run r;
-        r.on_shown = [&](HWND h) { c.act(dialog(h)); };
-        EXPECT_EQ(run(DLG_EYE_SCREEN, r), c.command);
-        const auto commands = messages_of(r, WM_COMMAND);
-        ASSERT_EQ(commands.size(), 1u);
-        EXPECT_EQ(USHORT1FROMMP(commands[0].mp1), c.command);
     }
 }
 

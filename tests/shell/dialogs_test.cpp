@@ -1,10 +1,12 @@
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "command_test_support.h"
 #include "model/model.h"
 #include "platform/pm.h"
 #include "shell/shell_flags.h"
+#include "view/observer.h"
 
 namespace {
 
@@ -20,7 +22,15 @@ struct refusal_case {
     const char* message_part;
 };
 
+// Entries longer than the 31 characters the program reads.
+const std::string thirty_two_characters = "30." + std::string(29, '0');
+const std::string ten_thousand_digits(10000, '1');
+
 const refusal_case refusal_cases[] = {
+    {"angle_of_32_characters", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_ANGLE, thirty_two_characters.c_str(), ID_EYE_OK,
+     "\"Angle\" is longer than 31 characters"},
+    {"translation_of_10000_digits", IDM_TRANSFORM_PARAMETERS, DLG_TRANSFORM, ID_TRANSFORM_AX,
+     ten_thousand_digits.c_str(), ID_TRANSFORM_OK, "\"ax\" is longer than 31 characters"},
     {"angle_not_a_number", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_ANGLE, "abc", ID_EYE_OK, "Angle"},
     {"angle_zero", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_ANGLE, "0", ID_EYE_OK, "between 0 and 90"},
     {"angle_right", IDM_EYE_SCREEN, DLG_EYE_SCREEN, ID_EYE_ANGLE, "90", ID_EYE_OK, "between 0 and 90"},
@@ -45,7 +55,8 @@ TEST_P(dialog_refusal_test, keeps_the_dialog_open_and_names_the_field) {
     ASSERT_EQ(ws.message_boxes().size(), 2u) << "each OK is refused";
     EXPECT_NE(ws.message_boxes()[0].text.find(c.message_part), std::string::npos) << ws.message_boxes()[0].text;
     EXPECT_EQ(ws.message_boxes()[0].owner, ws.dialogs()[0].hwnd);
-    EXPECT_EQ(ws.dialogs()[0].texts_at_close.at(c.field), std::string(c.typed).substr(0, c.dialog == DLG_MESH ? 3 : 99))
+    const size_t field_limit = c.dialog == DLG_MESH ? 3 : 32;
+    EXPECT_EQ(ws.dialogs()[0].texts_at_close.at(c.field), std::string(c.typed).substr(0, field_limit))
         << "the typed value stays for correction";
     EXPECT_EQ(shell.dialog_cancelled, 1);
     EXPECT_EQ(eye.phi, eye_before.phi);
@@ -127,14 +138,42 @@ TEST_F(command_test, blank_transform_fields_mean_no_change) {
     EXPECT_EQ(transform_req.sy, 1.0f);
 }
 
-TEST_F(command_test, enter_and_escape_count_as_cancel) {
-    ws.script_dialog(DLG_EYE_SCREEN).set_text(ID_EYE_ANGLE, "30").enter();
+// How the keyboard closes the Eye & Screen dialog after "30" was typed for the angle.
+struct closing_case {
+    const char* name;
+    std::function<void(dialog_script&)> close;
+    bool cancelled;
+};
+
+const closing_case closing_cases[] = {
+    {"enter_in_the_field_presses_ok", [](dialog_script& s) { s.enter(); }, false},
+    {"enter_on_the_focused_ok_button", [](dialog_script& s) { s.focus(ID_EYE_OK).enter(); }, false},
+    {"space_on_the_focused_ok_button", [](dialog_script& s) { s.focus(ID_EYE_OK).space(); }, false},
+    {"enter_on_the_focused_cancel_button", [](dialog_script& s) { s.focus(ID_EYE_CANCEL).enter(); }, true},
+    {"escape", [](dialog_script& s) { s.escape(); }, true},
+    {"close_box", [](dialog_script& s) { s.close_box(); }, true},
+};
+
+class dialog_closing_test : public command_test, public ::testing::WithParamInterface<closing_case> {};
+
+TEST_P(dialog_closing_test, keeps_the_typed_values_only_when_confirmed) {
+    const closing_case& c = GetParam();
+    c.close(ws.script_dialog(DLG_EYE_SCREEN).set_text(ID_EYE_ANGLE, "30"));
     command(IDM_EYE_SCREEN);
-    EXPECT_EQ(shell.dialog_cancelled, 1);
-    EXPECT_EQ(view_angle, 0.0f);
-    ws.script_dialog(DLG_MESH).escape();
-    command(IDM_OBJECTS);
-    EXPECT_EQ(shell.dialog_cancelled, 1);
+    EXPECT_EQ(shell.dialog_cancelled, c.cancelled ? 1 : 0);
+    EXPECT_EQ(view_angle, c.cancelled ? 0.0f : degrees_to_radians(30.0f));
+    EXPECT_TRUE(ws.take_script_faults().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(dialogs, dialog_closing_test, ::testing::ValuesIn(closing_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(command_test, an_entry_of_31_characters_is_read_whole) {
+    ws.script_dialog(DLG_EYE_SCREEN).set_text(ID_EYE_ANGLE, "30." + std::string(27, '0') + "1").press(ID_EYE_OK);
+    command(IDM_EYE_SCREEN);
+    EXPECT_TRUE(ws.message_boxes().empty());
+    EXPECT_EQ(shell.dialog_cancelled, 0);
+    EXPECT_EQ(view_angle, degrees_to_radians(30.0f));
 }
 
 TEST_F(command_test, mesh_field_takes_at_most_three_characters) {

@@ -16,52 +16,12 @@ namespace {
 
 constexpr int pump_limit = 100000;
 
-RECTL union_of(const RECTL& a, const RECTL& b) {
-    return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
-            std::max(a.yTop, b.yTop)};
-}
-
-bool is_empty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
-
-RECTL intersection(const RECTL& a, const RECTL& b) {
-    return {std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-            std::min(a.yTop, b.yTop)};
-}
-
 ULONG button_message(ULONG button1_msg, int button) {
     assert(button >= 1 && button <= 3 && "buttons are 1, 2 and 3");
     return button1_msg + static_cast<ULONG>(3 * (button - 1));
 }
 
-// A signed or unsigned 16-bit decimal, blanks around it allowed.
-std::optional<SHORT> parse_short(std::string_view s, bool is_signed) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        if (s.front() == '-' && !is_signed) return std::nullopt;
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || s.size() > 6) return std::nullopt;
-    long value = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (negative) value = -value;
-    const long lowest = is_signed ? -32768 : 0;
-    const long highest = is_signed ? 32767 : 65535;
-    if (value < lowest || value > highest) return std::nullopt;
-    return static_cast<SHORT>(static_cast<USHORT>(value));
-}
-
-const control_def* find_control(const dialog_template* t, USHORT id) {
-    if (!t || id == 0) return nullptr;
-    for (const control_def& c : t->controls)
-        if (c.id == id) return &c;
-    return nullptr;
-}
+const control_def* find_control(const dialog_template* t, USHORT id) { return t ? find_control(*t, id) : nullptr; }
 
 const char* kind_name(control_kind k) {
     switch (k) {
@@ -80,6 +40,10 @@ dialog_script& dialog_script::set_text(USHORT item, std::string text) {
     steps_.push_back({step_kind::set_text, item, std::move(text)});
     return *this;
 }
+dialog_script& dialog_script::focus(USHORT item) {
+    steps_.push_back({step_kind::focus, item, {}});
+    return *this;
+}
 dialog_script& dialog_script::click(USHORT item) {
     steps_.push_back({step_kind::click, item, {}});
     return *this;
@@ -89,11 +53,23 @@ dialog_script& dialog_script::press(USHORT item) {
     return *this;
 }
 dialog_script& dialog_script::enter() {
-    steps_.push_back({step_kind::enter, 0, {}});
+    steps_.push_back({step_kind::key, 0, {}, dialog_key::enter});
+    return *this;
+}
+dialog_script& dialog_script::space() {
+    steps_.push_back({step_kind::key, 0, {}, dialog_key::space});
     return *this;
 }
 dialog_script& dialog_script::escape() {
-    steps_.push_back({step_kind::escape, 0, {}});
+    steps_.push_back({step_kind::key, 0, {}, dialog_key::escape});
+    return *this;
+}
+dialog_script& dialog_script::close_box() {
+    steps_.push_back({step_kind::key, 0, {}, dialog_key::close_box});
+    return *this;
+}
+dialog_script& dialog_script::alt(char letter) {
+    steps_.push_back({step_kind::key, 0, {}, dialog_key::alt_letter, letter});
     return *this;
 }
 
@@ -131,7 +107,7 @@ void fake_window_system::post(ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void fake_window_system::menu_command(USHORT id) {
-    post(WM_COMMAND, MPFROM2SHORT(static_cast<SHORT>(id), 0), MPFROM2SHORT(0, CMDSRC_MENU));
+    post(WM_COMMAND, MPFROM2SHORT(static_cast<SHORT>(id), 0), MPFROM2SHORT(CMDSRC_MENU, 0));
 }
 
 void fake_window_system::press(int button, SHORT x, SHORT y) {
@@ -162,11 +138,10 @@ void fake_window_system::esc_release() {
 
 void fake_window_system::pump() {
     for (int delivered = 0;; ++delivered) {
-        if (queue_.empty() && !(invalid_ && frame_alive_)) return;
+        if (queue_.empty() && !(queue_.has_invalid() && frame_alive_)) return;
         if (delivered >= pump_limit) {
             ADD_FAILURE() << "pump: still busy after " << pump_limit << " messages (a message loop that never settles)";
-            queue_.clear();
-            invalid_.reset();
+            queue_ = message_queue();
             return;
         }
         QMSG m;
@@ -271,18 +246,12 @@ HWND fake_window_system::create_std_window(HWND parent, ULONG style, ULONG frame
 }
 
 bool fake_window_system::get_msg(QMSG* msg) {
-    if (queue_.empty()) {
-        if (invalid_ && frame_alive_) {
-            *msg = QMSG{client_hwnd, WM_PAINT, 0, 0, ++time_, {}};
-            return true;
-        }
+    if (!queue_.next(msg, frame_alive_ ? client_hwnd : NULLHANDLE, ++time_)) {
         ADD_FAILURE() << "get_msg on an empty queue with nothing to paint would wait forever";
-        *msg = QMSG{NULLHANDLE, WM_QUIT, 0, 0, ++time_, {}};
+        *msg = QMSG{NULLHANDLE, WM_QUIT, 0, 0, time_, {}};
         quit_seen_ = true;
         return false;
     }
-    *msg = queue_.front();
-    queue_.pop_front();
     if (msg->msg == WM_QUIT) {
         quit_seen_ = true;
         return false;
@@ -295,7 +264,7 @@ MRESULT fake_window_system::dispatch_msg(const QMSG& msg) { return send_msg(msg.
 bool fake_window_system::post_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const bool main_window = hwnd == frame_hwnd || hwnd == client_hwnd || hwnd == menu_hwnd;
     if (msg != WM_QUIT && hwnd != NULLHANDLE && !(main_window && frame_alive_) && !find_dialog(hwnd)) return false;
-    queue_.push_back(QMSG{hwnd, msg, mp1, mp2, ++time_, {}});
+    queue_.post(QMSG{hwnd, msg, mp1, mp2, ++time_, {}});
     return true;
 }
 
@@ -321,19 +290,16 @@ MRESULT fake_window_system::call_client(ULONG msg, MPARAM mp1, MPARAM mp2) {
     return client_proc_(client_hwnd, msg, mp1, mp2);
 }
 
-MRESULT fake_window_system::def_window_proc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
-    if (msg == WM_CLOSE) post_msg(hwnd, WM_QUIT, 0, 0);
-    // An unhandled paint validates the window, so that it is not painted forever.
-    if (msg == WM_PAINT && (hwnd == client_hwnd || hwnd == frame_hwnd)) invalid_.reset();
-    return 0;
+void fake_window_system::validate(HWND hwnd) {
+    if (hwnd == client_hwnd || hwnd == frame_hwnd) queue_.take_invalid();
 }
 
 bool fake_window_system::destroy_window(HWND hwnd) {
     if ((hwnd != frame_hwnd && hwnd != client_hwnd) || !frame_alive_) return false;
     call_client(WM_DESTROY, 0, 0);
     frame_alive_ = false;
-    std::erase_if(queue_, [](const QMSG& m) { return m.hwnd == frame_hwnd || m.hwnd == client_hwnd || m.hwnd == menu_hwnd; });
-    invalid_.reset();
+    for (HWND h : {frame_hwnd, client_hwnd, menu_hwnd}) queue_.discard_window(h);
+    queue_.take_invalid();
     if (captured_ == client_hwnd) captured_ = NULLHANDLE;
     return true;
 }
@@ -437,10 +403,7 @@ MRESULT fake_window_system::menu_proc(ULONG msg, MPARAM mp1, MPARAM mp2) {
 void fake_window_system::whole_client_invalid() { add_invalid(nullptr); }
 
 void fake_window_system::add_invalid(const RECTL* rect) {
-    const RECTL whole{0, 0, client_cx_, client_cy_};
-    const RECTL r = rect ? intersection(*rect, whole) : whole;
-    if (is_empty(r)) return;
-    invalid_ = invalid_ ? union_of(*invalid_, r) : r;
+    queue_.invalidate(rect, RECTL{0, 0, client_cx_, client_cy_});
 }
 
 HDC fake_window_system::open_window_dc(HWND hwnd) {
@@ -485,8 +448,8 @@ bool fake_window_system::dev_query_caps(HDC hdc, LONG start, LONG count, LONG* o
 
 HPS fake_window_system::begin_paint(HWND hwnd, HPS hps, RECTL* update) {
     ++paint_count_;
-    if (update) *update = (hwnd == client_hwnd && invalid_) ? *invalid_ : RECTL{};
-    if (hwnd == client_hwnd) invalid_.reset();
+    const RECTL area = hwnd == client_hwnd ? queue_.take_invalid() : RECTL{};
+    if (update) *update = area;
     if (hps) return hps;
     return client_surface();
 }
@@ -513,9 +476,13 @@ std::map<USHORT, std::string> fake_window_system::field_texts(const open_dialog&
     return texts;
 }
 
-void fake_window_system::store_text(dialog_field& field, std::string text) const {
-    if (field.limit >= 0 && text.size() > static_cast<size_t>(field.limit)) text.resize(static_cast<size_t>(field.limit));
-    field.text = std::move(text);
+void fake_window_system::send_action(HWND hwnd, open_dialog& d, const dialog_action& a) {
+    d.proc(hwnd, a.msg, a.mp1, a.mp2);
+}
+
+USHORT fake_window_system::focused_item(HWND dialog) const {
+    auto it = open_dialogs_.find(dialog);
+    return it == open_dialogs_.end() ? 0 : it->second.focus;
 }
 
 void fake_window_system::check_item(open_dialog& d, USHORT item, const char* use) {
@@ -564,6 +531,7 @@ ULONG fake_window_system::dlg_box(HWND parent, HWND owner, PFNWP proc, HMODULE, 
     d.tmpl = tmpl;
     for (const control_def& c : tmpl->controls)
         if (c.kind == control_kind::entry) d.fields[c.id] = {};
+    d.focus = initial_focus(*tmpl);
 
     proc(hwnd, WM_INITDLG, 0, MPFROMP(create_params));
     dialogs_[d.record].texts_at_init = field_texts(d);
@@ -600,23 +568,27 @@ void fake_window_system::run_script(HWND hwnd, open_dialog& d, const dialog_scri
         case dialog_script::step_kind::set_text:
             check_item(d, s.item, "typing into");
             expect_kind(control_kind::entry);
-            store_text(d.fields[s.item], s.text);
+            d.fields[s.item].text = fit_entry_text(s.text, d.fields[s.item].limit);
+            d.focus = s.item;
+            break;
+        case dialog_script::step_kind::focus:
+            check_item(d, s.item, "the focus");
+            d.focus = s.item;
             break;
         case dialog_script::step_kind::click:
             check_item(d, s.item, "a click");
             expect_kind(control_kind::radio);
-            d.proc(hwnd, WM_CONTROL, MPFROM2SHORT(static_cast<SHORT>(s.item), BN_CLICKED), 0);
+            d.focus = s.item;
+            send_action(hwnd, d, click_action(s.item));
             break;
         case dialog_script::step_kind::press:
             check_item(d, s.item, "a press");
             expect_kind(control_kind::push_button);
-            d.proc(hwnd, WM_COMMAND, MPFROM2SHORT(static_cast<SHORT>(s.item), 0), MPFROM2SHORT(0, CMDSRC_PUSHBUTTON));
+            d.focus = s.item;  // a click on a button focuses it
+            send_action(hwnd, d, press_action(s.item, true));
             break;
-        case dialog_script::step_kind::enter:
-            d.proc(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(0, CMDSRC_OTHER));
-            break;
-        case dialog_script::step_kind::escape:
-            d.proc(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(0, CMDSRC_OTHER));
+        case dialog_script::step_kind::key:
+            if (const auto action = dialog_key_action(*d.tmpl, d.focus, s.key, s.letter)) send_action(hwnd, d, *action);
             break;
         }
     }
@@ -632,26 +604,15 @@ bool fake_window_system::dismiss_dlg(HWND dialog, ULONG result) {
     return true;
 }
 
-MRESULT fake_window_system::def_dlg_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM) {
-    // As the system's default: any command closes the dialog with the command's id.
-    if (msg == WM_COMMAND) dismiss_dlg(dialog, USHORT1FROMMP(mp1));
-    return 0;
-}
-
-ULONG fake_window_system::query_dlg_item_text(HWND dialog, ULONG id, LONG max, char* out) {
-    if (max <= 0 || !out) return 0;
-    out[0] = '\0';
+std::optional<std::string> fake_window_system::item_text(HWND dialog, ULONG id) {
     open_dialog* d = find_dialog(dialog);
-    if (!d) return 0;
+    if (!d) return std::nullopt;
     auto it = d->fields.find(static_cast<USHORT>(id));
     if (it == d->fields.end()) {
         check_item(*d, static_cast<USHORT>(id), "reading the text");
-        return 0;
+        return std::nullopt;
     }
-    const size_t n = std::min(it->second.text.size(), static_cast<size_t>(max - 1));
-    std::memcpy(out, it->second.text.data(), n);
-    out[n] = '\0';
-    return static_cast<ULONG>(n);
+    return it->second.text;
 }
 
 bool fake_window_system::set_dlg_item_text(HWND dialog, ULONG id, const char* text) {
@@ -662,23 +623,8 @@ bool fake_window_system::set_dlg_item_text(HWND dialog, ULONG id, const char* te
         check_item(*d, static_cast<USHORT>(id), "setting the text");
         return false;
     }
-    store_text(it->second, text ? text : "");
+    it->second.text = fit_entry_text(text ? text : "", it->second.limit);
     return true;
-}
-
-bool fake_window_system::query_dlg_item_short(HWND dialog, ULONG id, SHORT* out, bool is_signed) {
-    char text[64];
-    query_dlg_item_text(dialog, id, sizeof text, text);
-    const std::optional<SHORT> value = parse_short(text, is_signed);
-    // A field that holds no number reads as 0, so that an unchecked result is still defined.
-    *out = value.value_or(0);
-    return value.has_value();
-}
-
-bool fake_window_system::set_dlg_item_short(HWND dialog, ULONG id, USHORT value, bool is_signed) {
-    const std::string text =
-        is_signed ? std::to_string(static_cast<SHORT>(value)) : std::to_string(static_cast<unsigned>(value));
-    return set_dlg_item_text(dialog, id, text.c_str());
 }
 
 MRESULT fake_window_system::send_dlg_item_msg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {

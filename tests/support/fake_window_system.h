@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/pm_constants.h"
-#include "platform/window_system.h"
+#include "platform/window_core.h"
+#include "platform/window_core_dialogs.h"
+#include "platform/window_core_queue.h"
 #include "recording_surface.h"
 
 class raster_surface;
@@ -135,27 +137,37 @@ struct map_points_record {
 // ---- Scripts -------------------------------------------------------------
 
 // The answers for one expected WinDlgBox call, run in order after WM_INITDLG
-// until the dialog procedure dismisses the dialog.
+// until the dialog procedure dismisses the dialog. Keys act on the control with the
+// focus, as the window core's dialog rules say: the dialog opens with the focus on its
+// first entry field; typing into a field or pressing a button moves the focus there.
 class dialog_script {
 public:
     explicit dialog_script(ULONG id) : id_(id) {}
-    // Types `text` into entry field `item`, cut to its text limit.
+    // Types `text` into entry field `item`, cut to its text limit; the field gets the focus.
     dialog_script& set_text(USHORT item, std::string text);
+    // Moves the focus to a control, as Tab would.
+    dialog_script& focus(USHORT item);
     // Clicks a radio button: WM_CONTROL (item, BN_CLICKED).
     dialog_script& click(USHORT item);
     // Presses a push button: WM_COMMAND (item, CMDSRC_PUSHBUTTON).
     dialog_script& press(USHORT item);
-    // The system's Enter and Esc keys: WM_COMMAND with DID_OK / DID_CANCEL.
+    // The dialog keys on the focused control, and the title bar's close button.
     dialog_script& enter();
+    dialog_script& space();
     dialog_script& escape();
+    dialog_script& close_box();
+    // Alt with a letter.
+    dialog_script& alt(char letter);
 
     ULONG id() const { return id_; }
 
-    enum class step_kind { set_text, click, press, enter, escape };
+    enum class step_kind { set_text, focus, click, press, key };
     struct step {
         step_kind kind;
         USHORT item = 0;
         std::string text;
+        dialog_key key = dialog_key::enter;
+        char letter = 0;
     };
     const std::vector<step>& steps() const { return steps_; }
 
@@ -184,7 +196,7 @@ private:
 
 // ---- The fake ------------------------------------------------------------
 
-class fake_window_system : public window_system {
+class fake_window_system : public window_core {
 public:
     // Handles the fake hands out.
     static constexpr HWND frame_hwnd = 0x1001;
@@ -217,7 +229,7 @@ public:
 
     // -- Input: each posts to the client; pump() delivers --
     void post(ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
-    // A menu command: WM_COMMAND (id, CMDSRC_MENU in the high word of mp2).
+    // A menu command: WM_COMMAND (id, CMDSRC_MENU in the low word of mp2).
     void menu_command(USHORT id);
     // Button 1, 2 or 3 down / up at a client point (x low 16 bits, y high, signed).
     void press(int button, SHORT x, SHORT y);
@@ -259,11 +271,11 @@ public:
     const std::vector<ps_request_record>& ps_requests() const { return ps_requests_; }
     int destroyed_ps_count() const { return destroyed_ps_; }
     // Queued messages not yet delivered.
-    const std::deque<QMSG>& queue() const { return queue_; }
+    const std::deque<QMSG>& queue() const { return queue_.messages(); }
     bool quit_seen() const { return quit_seen_; }
     // Every WinInvalidateRect call, oldest first, and the region still to paint.
     const std::vector<invalidation_record>& invalidations() const { return invalidations_; }
-    std::optional<RECTL> invalid_rect() const { return invalid_; }
+    std::optional<RECTL> invalid_rect() const { return queue_.invalid(); }
     int paint_count() const { return paint_count_; }
     // The menu item's current attributes and text (from the resource, then the program's changes).
     USHORT menu_attr(USHORT id) const;
@@ -305,7 +317,6 @@ public:
     MRESULT dispatch_msg(const QMSG& msg) override;
     bool post_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
     MRESULT send_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
-    MRESULT def_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
     bool destroy_window(HWND hwnd) override;
     HWND query_window(HWND hwnd, LONG cmd) override;
     HWND window_from_id(HWND parent, ULONG id) override;
@@ -324,11 +335,7 @@ public:
 
     ULONG dlg_box(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id, const void* create_params) override;
     bool dismiss_dlg(HWND dialog, ULONG result) override;
-    MRESULT def_dlg_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) override;
-    ULONG query_dlg_item_text(HWND dialog, ULONG id, LONG max, char* out) override;
     bool set_dlg_item_text(HWND dialog, ULONG id, const char* text) override;
-    bool query_dlg_item_short(HWND dialog, ULONG id, SHORT* out, bool is_signed) override;
-    bool set_dlg_item_short(HWND dialog, ULONG id, USHORT value, bool is_signed) override;
     MRESULT send_dlg_item_msg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) override;
     HWND file_dlg(HWND parent, HWND owner, FILEDLG* request) override;
     ULONG message_box(HWND parent, HWND owner, const char* text, const char* title, ULONG id,
@@ -347,6 +354,13 @@ public:
     void beep(ULONG frequency, ULONG duration_ms) override;
     void sleep(ULONG ms) override;
 
+    // The control that has the focus in an open dialog; 0 when none has or no such dialog.
+    USHORT focused_item(HWND dialog) const;
+
+protected:
+    std::optional<std::string> item_text(HWND dialog, ULONG id) override;
+    void validate(HWND hwnd) override;
+
 private:
     struct window_class {
         PFNWP proc = nullptr;
@@ -359,7 +373,7 @@ private:
     };
     struct dialog_field {
         std::string text;
-        int limit = -1;  // -1: no limit set
+        int limit = default_entry_limit;
     };
     // A dialog being shown.
     struct open_dialog {
@@ -367,6 +381,7 @@ private:
         PFNWP proc = nullptr;
         const dialog_template* tmpl = nullptr;
         std::map<USHORT, dialog_field> fields;
+        USHORT focus = 0;
         bool dismissed = false;
         ULONG result = DID_ERROR;
     };
@@ -387,7 +402,7 @@ private:
     void check_item(open_dialog& d, USHORT item, const char* use);
     void run_script(HWND hwnd, open_dialog& d, const dialog_script* script);
     std::map<USHORT, std::string> field_texts(const open_dialog& d) const;
-    void store_text(dialog_field& field, std::string text) const;
+    void send_action(HWND hwnd, open_dialog& d, const dialog_action& a);
 
     // Options.
     int client_cx_ = 640, client_cy_ = 480;
@@ -408,10 +423,9 @@ private:
     std::vector<std::unique_ptr<client_ps>> retired_ps_;
 
     // Queue and painting.
-    std::deque<QMSG> queue_;
+    message_queue queue_;
     ULONG time_ = 0;
     bool quit_seen_ = false;
-    std::optional<RECTL> invalid_;
     int paint_count_ = 0;
 
     // Dialogs.

@@ -118,7 +118,7 @@ MRESULT region_like_proc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         char buf[32];
         WinQueryDlgItemText(dlg, ID_REGION_U_MIN, sizeof buf, buf);
         read_at_ok = buf;
-        WinDismissDlg(dlg, SHORT1FROMMP(mp1) == 5090 ? DID_OK : DID_CANCEL);
+        WinDismissDlg(dlg, SHORT1FROMMP(mp1) == ID_REGION_OK ? DID_OK : DID_CANCEL);
         return 0;
     }
     default: return WinDefDlgProc(dlg, msg, mp1, mp2);
@@ -150,8 +150,8 @@ TEST_F(fake_test, dialog_outcomes_without_a_usable_script) {
         size_t faults;
     };
     const outcome_case cases[] = {
-        {"unscripted dialog is cancelled by Esc", 5000, false, false, DID_CANCEL, 0},
-        {"script that never dismisses", 5000, true, true, DID_ERROR, 1},
+        {"unscripted dialog is cancelled by Esc", DLG_REGION, false, false, DID_CANCEL, 0},
+        {"script that never dismisses", DLG_REGION, true, true, DID_ERROR, 1},
         {"template the program lacks", 206, false, false, DID_ERROR, 0},
     };
     for (const outcome_case& c : cases) {
@@ -178,40 +178,6 @@ TEST_F(fake_test, default_dialog_procedure_closes_on_a_command) {
     ws.script_dialog(DLG_ABOUT).press(ID_ABOUT_OK);
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, default_only_proc, 0, DLG_ABOUT, nullptr), 5501u);
     EXPECT_TRUE(ws.take_script_faults().empty());
-}
-
-TEST(fake_dialog_short, reads_16_bit_decimals_and_refuses_the_rest) {
-    struct short_case {
-        const char* text;
-        bool is_signed;
-        bool ok;
-        SHORT value;
-    };
-    const short_case cases[] = {
-        {"20", true, true, 20},       {"-1", true, true, -1},      {" 7 ", true, true, 7},
-        {"32767", true, true, 32767}, {"32768", true, false, 0},   {"-32768", true, true, -32768},
-        {"65535", false, true, -1},   {"-1", false, false, 0},     {"", true, false, 0},
-        {"1x", true, false, 0},       {"1.5", true, false, 0},     {"99999999999", true, false, 0},
-    };
-    fake_window_system ws;
-    install_window_system(&ws);
-    static const short_case* current = nullptr;
-    auto proc = [](HWND dlg, ULONG msg, MPARAM, MPARAM) -> MRESULT {
-        if (msg != WM_INITDLG) return 0;
-        WinSetDlgItemText(dlg, ID_MESH_NU, current->text);
-        SHORT value = 123;
-        const bool ok = WinQueryDlgItemShort(dlg, ID_MESH_NU, &value, current->is_signed) != 0;
-        EXPECT_EQ(ok, current->ok);
-        EXPECT_EQ(value, current->value);
-        WinDismissDlg(dlg, DID_OK);
-        return 0;
-    };
-    for (const short_case& c : cases) {
-        SCOPED_TRACE(c.text);
-        current = &c;
-        WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, proc, 0, DLG_MESH, nullptr);
-    }
-    install_window_system(nullptr);
 }
 
 // ---- Recording surface ---------------------------------------------------

@@ -1,10 +1,12 @@
-#include "platform/qt/message_queue.h"
+#include "platform/window_core_queue.h"
 
 #include <algorithm>
 
 #include "platform/pm_constants.h"
 
-void message_queue::post(const QMSG& msg) {
+void message_queue::post(const QMSG& msg) { messages_.push_back(msg); }
+
+void message_queue::post_input(const QMSG& msg) {
     if (!messages_.empty() && msg.msg == WM_MOUSEMOVE) {
         QMSG& last = messages_.back();
         if (last.msg == WM_MOUSEMOVE && last.hwnd == msg.hwnd) {
@@ -31,6 +33,13 @@ bool message_queue::pop(QMSG* out) {
     return true;
 }
 
+bool message_queue::next(QMSG* out, HWND paint_window, ULONG time) {
+    if (pop(out)) return true;
+    if (paint_window == NULLHANDLE || !has_invalid()) return false;
+    *out = QMSG{paint_window, WM_PAINT, 0, 0, time, {}};
+    return true;
+}
+
 void message_queue::discard(HWND hwnd, ULONG msg) {
     std::erase_if(messages_, [&](const QMSG& m) { return m.hwnd == hwnd && m.msg == msg; });
 }
@@ -54,6 +63,11 @@ void message_queue::invalidate(const RECTL* area, const RECTL& bounds) {
 
 void message_queue::discard_window(HWND hwnd) {
     std::erase_if(messages_, [&](const QMSG& m) { return m.hwnd == hwnd; });
+}
+
+std::optional<RECTL> message_queue::invalid() const {
+    if (!has_invalid()) return std::nullopt;
+    return invalid_;
 }
 
 RECTL message_queue::take_invalid() {
