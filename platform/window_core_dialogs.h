@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/pm_types.h"
-#include "resources/resources.h"
+#include "platform/resource_types.h"
 
 // An entry field holds this many characters until its procedure sets another limit.
 constexpr int default_entry_limit = 32;
