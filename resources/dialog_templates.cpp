@@ -35,14 +35,14 @@ control_def group_box(const char* text, int x, int y, int cx, int cy) {
 dialog_template region_dialog() {
     dialog_template t{DLG_REGION, "Model Parameter Region Definition", 264, 84, {}};
     auto& c = t.controls;
-    c.push_back(label("u-min = ", 12, 61, 36));
-    c.push_back(entry(ID_REGION_U_MIN, 50, 60, 70));
-    c.push_back(label("u-max = ", 140, 61, 36));
-    c.push_back(entry(ID_REGION_U_MAX, 178, 60, 70));
-    c.push_back(label("v-min = ", 12, 39, 36));
-    c.push_back(entry(ID_REGION_V_MIN, 50, 38, 70));
-    c.push_back(label("v-max = ", 140, 39, 36));
-    c.push_back(entry(ID_REGION_V_MAX, 178, 38, 70));
+    c.push_back(label("u-min = ", 12, 61, 42));
+    c.push_back(entry(ID_REGION_U_MIN, 56, 60, 68));
+    c.push_back(label("u-max = ", 136, 61, 42));
+    c.push_back(entry(ID_REGION_U_MAX, 180, 60, 68));
+    c.push_back(label("v-min = ", 12, 39, 42));
+    c.push_back(entry(ID_REGION_V_MIN, 56, 38, 68));
+    c.push_back(label("v-max = ", 136, 39, 42));
+    c.push_back(entry(ID_REGION_V_MAX, 180, 38, 68));
     c.push_back(button(ID_REGION_OK, "~OK", 30, 8, 56));
     c.push_back(button(ID_REGION_CANCEL, "~CANCEL", 104, 8, 56));
     c.push_back(button(ID_REGION_HELP, "~HELP", 178, 8, 56));
@@ -65,9 +65,9 @@ void add_transform_group(std::vector<control_def>& c, const transform_group& g, 
     c.push_back(radio(g.disable, "Disable", x + 54, 104, 44, false));
     for (int k = 0; k < 3; ++k) {
         const int y = 84 - 16 * k;
-        c.push_back(label(g.labels[k], x + 6, y + 1, 30));
-        c.push_back(entry(g.fields[k], x + 38, y, 48));
-        if (g.suffix) c.push_back(label(g.suffix, x + 89, y + 1, 10));
+        c.push_back(label(g.labels[k], x + 4, y + 1, 44));
+        c.push_back(entry(g.fields[k], x + 50, y, 38));
+        if (g.suffix) c.push_back(label(g.suffix, x + 90, y + 1, 10));
     }
 }
 
@@ -89,16 +89,16 @@ dialog_template eye_screen_dialog() {
     dialog_template t{DLG_EYE_SCREEN, "Screen and Observer Menu", 300, 84, {}};
     auto& c = t.controls;
     c.push_back(label("Viewer Parameters:", 8, 70, 100));
-    c.push_back(label("Angle = ", 8, 55, 30));
-    c.push_back(entry(ID_EYE_ANGLE, 40, 54, 40));
-    c.push_back(label("phi =", 88, 55, 24));
-    c.push_back(entry(ID_EYE_PHI, 114, 54, 40));
-    c.push_back(label("theta = ", 162, 55, 30));
-    c.push_back(entry(ID_EYE_THETA, 194, 54, 40));
-    c.push_back(label("(in degree)", 240, 55, 56));
-    c.push_back(label("Screen Location:", 8, 35, 80));
-    c.push_back(label("dist =", 88, 35, 24));
-    c.push_back(entry(ID_EYE_DIST, 114, 34, 40));
+    c.push_back(label("Angle = ", 6, 55, 38));
+    c.push_back(entry(ID_EYE_ANGLE, 46, 54, 36));
+    c.push_back(label("phi =", 88, 55, 28));
+    c.push_back(entry(ID_EYE_PHI, 118, 54, 36));
+    c.push_back(label("theta = ", 158, 55, 42));
+    c.push_back(entry(ID_EYE_THETA, 202, 54, 36));
+    c.push_back(label("(in degree)", 242, 55, 56));
+    c.push_back(label("Screen Location:", 6, 35, 80));
+    c.push_back(label("dist =", 88, 35, 28));
+    c.push_back(entry(ID_EYE_DIST, 118, 34, 36));
     c.push_back(button(ID_EYE_DEFAULT, "~DEFAULT", 14, 8, 58));
     c.push_back(button(ID_EYE_OK, "~OK", 86, 8, 58));
     c.push_back(button(ID_EYE_CANCEL, "~CANCEL", 158, 8, 58));

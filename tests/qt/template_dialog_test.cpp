@@ -1,6 +1,8 @@
 // Modal dialogs built from the templates: their controls, the item services, and how
 // buttons, radio buttons, Enter, Esc and the close box reach the dialog procedure.
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -177,3 +179,48 @@ TEST_F(template_dialog_test, every_template_places_its_controls_inside_the_dialo
 }
 
 }  // namespace
+
+// ---- Texts that fit ---------------------------------------------------------
+
+namespace {
+
+std::string without_mnemonic(const std::string& text) {
+    std::string plain;
+    for (char c : text)
+        if (c != '~') plain += c;
+    return plain;
+}
+
+// The width a control's text needs in `font`, with what its style draws beside it.
+int needed_width(const control_def& c, const QFont& font, const QStyle& style) {
+    const int text = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(without_mnemonic(c.text).c_str()));
+    switch (c.kind) {
+    case control_kind::radio:
+        return style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+               style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + text;
+    case control_kind::push_button: return text + 2 * style.pixelMetric(QStyle::PM_ButtonMargin);
+    default: return text;
+    }
+}
+
+}  // namespace
+
+TEST_F(template_dialog_test, every_text_of_every_template_fits_its_control_at_100_and_200_percent) {
+    const QFont normal = QApplication::font();
+    for (const double scale : {1.0, 2.0}) {
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() * scale);
+        QApplication::setFont(font);
+        for (const dialog_template& t : dialog_templates()) {
+            qt_template_dialog d(t, [](ULONG, MPARAM, MPARAM) {}, nullptr);
+            const dialog_units units = dialog_units_of(d.font());
+            for (const control_def& c : t.controls) {
+                if (c.text.empty() || c.kind == control_kind::entry) continue;
+                const int width = units.to_pixels(c.x, c.y, c.cx, c.cy, t.cy).width();
+                EXPECT_LE(needed_width(c, d.font(), *d.style()), width)
+                    << t.title << ": \"" << c.text << "\" at " << scale * 100 << " %";
+            }
+        }
+    }
+    QApplication::setFont(normal);
+}
