@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lines/eye_point.h"
 #include "lines/line_queue.h"
 #include "lines/orientation.h"
 
@@ -323,10 +324,7 @@ void single_row_or_column(grid& g) {
 }  // namespace
 
 void construct_body_lines(float r, float phi, float theta, body& b, body_proj& p) {
-    const double st = std::sin(static_cast<double>(theta));
-    const vec3 e0{static_cast<float>(r * st * std::cos(static_cast<double>(phi))),
-                  static_cast<float>(r * st * std::sin(static_cast<double>(phi))),
-                  static_cast<float>(r * std::cos(static_cast<double>(theta)))};
+    const vec3 e0 = eye_point(phi, theta, r);
     line_queue_init(p.visual_bound_lines);
     line_queue_init(p.u_min_lines);
     line_queue_init(p.u_max_lines);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "lines/eye_point.h"
+
 namespace {
 
 vec3 difference(vec3 a, vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -104,10 +106,7 @@ float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
 
 vec3 cell_eye(eye_angles e) {
     const double distance = e.r + 2.0f * view_state.screen_dist;
-    const double st = std::sin(static_cast<double>(e.theta));
-    return {static_cast<float>(distance * st * std::cos(static_cast<double>(e.phi))),
-            static_cast<float>(distance * st * std::sin(static_cast<double>(e.phi))),
-            static_cast<float>(distance * std::cos(static_cast<double>(e.theta)))};
+    return eye_point(e.phi, e.theta, distance);
 }
 
 float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there) {

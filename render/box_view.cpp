@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "lines/eye_point.h"
 #include "lines/plane_functions.h"
 
 namespace {
@@ -73,12 +74,9 @@ pdot* analyse_box_view(model& m, box_view& view) {
     const body& b = first_body(m);
     const float screen_dist = b.view ? b.view->screen_dist : view_state.screen_dist;
     const double reach = double(eye.r) + 2.0 * screen_dist;
-    const double st = std::sin(double(eye.theta));
-    const float seen_from[3] = {float(reach * std::cos(double(eye.phi)) * st),
-                                float(reach * std::sin(double(eye.phi)) * st),
-                                float(reach * std::cos(double(eye.theta)))};
+    const vec3 seen_from = eye_point(eye.phi, eye.theta, reach);
     eye_angles direction;
-    direction_angles(seen_from[0] - centre[0], seen_from[1] - centre[1], seen_from[2] - centre[2], direction);
+    direction_angles(seen_from.x - centre[0], seen_from.y - centre[1], seen_from.z - centre[2], direction);
     double phi = direction.phi, theta = direction.theta;
     normalise(phi, theta);
 

@@ -3,6 +3,7 @@
 #include "library/model_library.h"
 #include "library/navigation.h"
 #include "library/scene_session.h"
+#include "model/busy_pointer.h"
 #include "model/model.h"
 #include "platform/pm.h"
 #include "shell/commands.h"
@@ -67,19 +68,17 @@ void walk_on_button(float factor) {
     shell.walk_mode = 1;
     if (was_mini_vr == 1) shell.mini_vr_mode = 1;
     click_tone();
-    if (shell.mini_vr_mode != 1) show_busy_pointer();
+    const busy_scope busy(shell.mini_vr_mode == 1 ? busy_feedback::quiet : busy_feedback::shown);
     walk_step(scene, factor);
     click_tone();
-    if (shell.mini_vr_mode != 1) show_arrow_pointer();
 }
 
 void telescope_on_button(float factor) {
     reset_navigation_modes();
     shell.telescope_mode = 1;
     click_tone();
-    show_busy_pointer();
+    const busy_scope busy;
     telescope_step(scene, factor);
-    show_arrow_pointer();
 }
 
 void on_button1_down(HWND hwnd, MPARAM mp1) {
@@ -91,17 +90,15 @@ void on_button1_down(HWND hwnd, MPARAM mp1) {
         reset_navigation_modes();
         shell.select_mode = 1;
         click_tone();
-        show_busy_pointer();
+        const busy_scope busy;
         pick_models_at(scene, shell.press_point.x, shell.press_point.y);
-        show_arrow_pointer();
     }
     if (shell.focus_mode == 1) {
         reset_navigation_modes();
         click_tone();
-        show_busy_pointer();
+        const busy_scope busy;
         shift_focus_to(scene, shell.press_point.x, shell.press_point.y);
         click_tone();
-        show_arrow_pointer();
     }
     if (shell.walk_mode == 1) walk_on_button(+0.05f);
     if (scene.screen_zoom_mode == 1) {
@@ -147,9 +144,10 @@ void on_button1_up(HWND hwnd) {
 void on_button1_double_click(MPARAM mp1) {
     shell.press_point = point_from(mp1);
     if (shell.mini_vr_mode == 1 || shell.walk_mode == 1) return;
-    show_busy_pointer();
-    pick_models_at(scene, shell.press_point.x, shell.press_point.y);
-    show_arrow_pointer();
+    {
+        const busy_scope busy;
+        pick_models_at(scene, shell.press_point.x, shell.press_point.y);
+    }
     click_tone();
 }
 

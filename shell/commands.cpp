@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 
 #include "library/model_library.h"
+#include "model/busy_pointer.h"
 #include "model/model.h"
 #include "platform/pm.h"
 #include "resources/resources.h"
@@ -29,9 +30,8 @@ void send_help(ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 template <typename Action>
 void busy(Action&& action) {
-    show_busy_pointer();
+    const busy_scope pointer;
     action();
-    show_arrow_pointer();
 }
 
 void toggle_flag(HWND hwnd, int16_t& flag, USHORT item) {
@@ -84,9 +84,9 @@ void ascii_input(HWND hwnd) {
         else
             shell.eye_screen_set = 1;
     }
-    show_busy_pointer();
-    if (!cancelled_first_observer) ascii_input_command(hwnd);
-    show_arrow_pointer();
+    busy([&] {
+        if (!cancelled_first_observer) ascii_input_command(hwnd);
+    });
     click_tone();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lines/eye_point.h"
 #include "view/projection.h"
 
 float degrees_to_radians(float degrees) { return static_cast<float>((orbalind_pi * degrees) / 180.0); }
@@ -23,12 +24,7 @@ void update_view_half_width() {
     view_half_width = static_cast<float>(eye.r * std::tan(static_cast<double>(view_angle)));
 }
 
-vec3 eye_direction(eye_angles e) {
-    const double st = std::sin(static_cast<double>(e.theta));
-    const double phi = e.phi;
-    return {static_cast<float>(st * std::cos(phi)), static_cast<float>(st * std::sin(phi)),
-            static_cast<float>(std::cos(static_cast<double>(e.theta)))};
-}
+vec3 eye_direction(eye_angles e) { return eye_point(e.phi, e.theta, 1.0); }
 
 vec3 image_axis_e1(eye_angles e) {
     const double phi = e.phi, theta = e.theta;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lines/eye_point.h"
 #include "lines/plane_functions.h"
 #include "view/observer.h"
 #include "view/projection.h"
@@ -24,9 +25,7 @@ void translate_and_reproject(model& m, vec3 by, reprojection mode) {
 
 void observer_walk(float f, reprojection mode) {
     const float reach = eye.r + view_state.screen_dist;
-    const double st = std::sin(double(eye.theta)), ct = std::cos(double(eye.theta));
-    const double sp = std::sin(double(eye.phi)), cp = std::cos(double(eye.phi));
-    const vec3 step{float(reach * f * st * cp), float(reach * f * st * sp), float(reach * f * ct)};
+    const vec3 step = eye_point(eye.phi, eye.theta, reach * f);
     for_each_model_in_use([&](model& m) { translate_and_reproject(m, step, mode); });
 }
 

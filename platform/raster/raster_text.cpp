@@ -7,6 +7,7 @@
 #include "platform/raster/outline_font.h"
 #include "platform/raster/palette.h"
 #include "platform/raster/raster_surface.h"
+#include "platform/raster/text_placement.h"
 
 namespace {
 
@@ -138,20 +139,9 @@ void raster_surface::draw_text(LONG count, const char* text, const RECTL& rect, 
     const LONG n = count < 0 ? static_cast<LONG>(strnlen(text, 1 << 20)) : count;
     POINTL box[TXTBOX_COUNT];
     query_text_box(n, text, box);
-    int64_t x_min = box[0].x, x_max = box[0].x, y_min = box[0].y, y_max = box[0].y;
-    for (int i = 1; i < 4; ++i) {
-        x_min = std::min<int64_t>(x_min, box[i].x);
-        x_max = std::max<int64_t>(x_max, box[i].x);
-        y_min = std::min<int64_t>(y_min, box[i].y);
-        y_max = std::max<int64_t>(y_max, box[i].y);
-    }
-    // The hull of the text box centred in the rectangle, or against its left and top edges.
-    const int64_t x = (flags & DT_CENTER) != 0 ? floor_div64(int64_t(rect.xLeft) + rect.xRight - x_min - x_max, 2)
-                                               : rect.xLeft - x_min;
-    const int64_t y = (flags & DT_VCENTER) != 0 ? floor_div64(int64_t(rect.yBottom) + rect.yTop - y_min - y_max, 2)
-                                                : rect.yTop - y_max;
+    const text_start at = place_text_box(box, rect, flags);
     const bool attrs = (flags & DT_TEXTATTRS) != 0;
     const pixel_rect clip = intersect(clip_, {rect.xLeft, rect.yBottom, rect.xRight, rect.yTop});
-    draw_string({saturate_long(x), saturate_long(y)}, n, text, attrs ? line_pixel_ : palette_pixel(foreground),
+    draw_string({saturate_long(at.x), saturate_long(at.y)}, n, text, attrs ? line_pixel_ : palette_pixel(foreground),
                 attrs ? mix_kind_ : mix_kind::overpaint, attrs && back_overpaint_, clip);
 }

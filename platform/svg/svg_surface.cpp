@@ -15,6 +15,7 @@
 #include "platform/raster/dense_patterns.h"
 #include "platform/raster/outline_font.h"
 #include "platform/raster/palette.h"
+#include "platform/raster/text_placement.h"
 #include "platform/svg/svg_markup.h"
 
 namespace {
@@ -38,8 +39,6 @@ LONG saturate_long(double v) {
     if (v <= -2147483648.0) return -2147483647 - 1;
     return static_cast<LONG>(std::lround(v));
 }
-
-int64_t floor_div2(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 void append_pair(std::string& out, double x, double y) {
     append_number(out, x);
@@ -465,22 +464,11 @@ void svg_surface::draw_text(LONG count, const char* text, const RECTL& rect, LON
     if (n <= 0) return;
     POINTL box[TXTBOX_COUNT];
     metrics_.query_text_box(n, text, box);
-    int64_t x_min = box[0].x, x_max = box[0].x, y_min = box[0].y, y_max = box[0].y;
-    for (int i = 1; i < 4; ++i) {
-        x_min = std::min<int64_t>(x_min, box[i].x);
-        x_max = std::max<int64_t>(x_max, box[i].x);
-        y_min = std::min<int64_t>(y_min, box[i].y);
-        y_max = std::max<int64_t>(y_max, box[i].y);
-    }
-    // The hull of the text box centred in the rectangle, or against its left and top edges.
-    const int64_t x = (flags & DT_CENTER) != 0 ? floor_div2(int64_t(rect.xLeft) + rect.xRight - x_min - x_max)
-                                               : rect.xLeft - x_min;
-    const int64_t y = (flags & DT_VCENTER) != 0 ? floor_div2(int64_t(rect.yBottom) + rect.yTop - y_min - y_max)
-                                                : rect.yTop - y_max;
+    const text_start at = place_text_box(box, rect, flags);
     const bool attrs = (flags & DT_TEXTATTRS) != 0;
     const bool invert = attrs && mix_ == FM_INVERT;
     const uint32_t colour = invert ? white_pixel : palette_pixel(attrs ? colour_ : foreground);
-    emit_text({saturate_long(static_cast<double>(x)), saturate_long(static_cast<double>(y))},
+    emit_text({saturate_long(static_cast<double>(at.x)), saturate_long(static_cast<double>(at.y))},
               std::string_view(text, static_cast<size_t>(n)),
               {colour, invert, attrs && back_mix_ == BM_OVERPAINT, &rect});
 }
