@@ -8,6 +8,7 @@
 
 #include "lines/body_lines.h"
 #include "model/busy_pointer.h"
+#include "platform/parallel_loops.h"
 #include "view/projection.h"
 
 namespace {
@@ -28,6 +29,10 @@ bool buildable(int32_t nu, int32_t nv) {
     const int64_t n_lines = 3 * int64_t{nu} * nv + nu + nv;
     return n_dots <= std::numeric_limits<int32_t>::max() && n_lines <= std::numeric_limits<int32_t>::max();
 }
+
+// Grid rows per piece of a parallel loop: pieces of some thousands of dots, so that
+// handing them out costs little beside the work.
+int64_t rows_per_piece(int32_t dots_per_row) { return std::max<int64_t>(1, 4096 / std::max(dots_per_row, 1)); }
 
 // Parameter i*step + low, formed in double (the offset keeps grid points off the
 // exact origin) and stored once as float.
@@ -83,25 +88,28 @@ void evaluate_patch(model& m, int p) {
     const float dv = b.nv > 0 ? (pa.v_max - pa.v_min) / static_cast<float>(b.nv) : 0.0f;
     const int32_t count = std::min((b.nu + 1) * (b.nv + 1), b.dots.size());
     if (count <= 0 || !pa.generator) return;
-    int32_t n = 1;
-    for (int32_t i = 0; i <= b.nu; ++i) {
-        const float u = grid_parameter(i, du, pa.u_min);
-        for (int32_t j = 0; j <= b.nv && n <= count; ++j, ++n) {
-            dot& d = b.dots[n];
-            pa.generator(u, grid_parameter(j, dv, pa.v_min), &d);
-            if (n == 1) {
-                b.x_min = b.x_max = d.x;
-                b.y_min = b.y_max = d.y;
-                b.z_min = b.z_max = d.z;
-                continue;
-            }
-            b.x_min = std::min(b.x_min, d.x);
-            b.x_max = std::max(b.x_max, d.x);
-            b.y_min = std::min(b.y_min, d.y);
-            b.y_max = std::max(b.y_max, d.y);
-            b.z_min = std::min(b.z_min, d.z);
-            b.z_max = std::max(b.z_max, d.z);
+    const int32_t r = b.nv + 1;
+    dot* dots = b.dots.begin();  // dot number n is dots[n - 1]
+    parallel_ranges(b.nu + 1, rows_per_piece(r), [&](int64_t first, int64_t end) {
+        for (int32_t i = int32_t(first); i < int32_t(end); ++i) {
+            const float u = grid_parameter(i, du, pa.u_min);
+            const int32_t row = r * i;
+            for (int32_t j = 0; j <= b.nv && row + j < count; ++j)
+                pa.generator(u, grid_parameter(j, dv, pa.v_min), &dots[row + j]);
         }
+    });
+    // In dot order, so that ties and NaN coordinates settle as one pass over the dots does.
+    b.x_min = b.x_max = dots[0].x;
+    b.y_min = b.y_max = dots[0].y;
+    b.z_min = b.z_max = dots[0].z;
+    for (int32_t k = 1; k < count; ++k) {
+        const dot& d = dots[k];
+        b.x_min = std::min(b.x_min, d.x);
+        b.x_max = std::max(b.x_max, d.x);
+        b.y_min = std::min(b.y_min, d.y);
+        b.y_max = std::max(b.y_max, d.y);
+        b.z_min = std::min(b.z_min, d.z);
+        b.z_max = std::max(b.z_max, d.z);
     }
 }
 
@@ -110,16 +118,18 @@ void link_dots(model& m, int p) {
     const int32_t nu = b.nu, nv = b.nv;
     if (nu < 0 || nv < 0 || int64_t{nu + 1} * (nv + 1) > b.dots.size()) return;
     dot* dots = b.dots.begin();  // dot number n is dots[n - 1]
-    for (int32_t i = 0; i <= nu; ++i) {
-        for (int32_t j = 0; j <= nv; ++j) {
-            const int32_t k = (nv + 1) * i + j;
-            dot& d = dots[k];
-            d.next_u = i < nu ? &dots[k + nv + 1] : nullptr;
-            d.next_v = j < nv ? &dots[k + 1] : nullptr;
-            d.prev_u = i > 0 ? &dots[k - nv - 1] : nullptr;
-            d.prev_v = j > 0 ? &dots[k - 1] : nullptr;
+    parallel_ranges(nu + 1, rows_per_piece(nv + 1), [&](int64_t first, int64_t end) {
+        for (int32_t i = int32_t(first); i < int32_t(end); ++i) {
+            for (int32_t j = 0; j <= nv; ++j) {
+                const int32_t k = (nv + 1) * i + j;
+                dot& d = dots[k];
+                d.next_u = i < nu ? &dots[k + nv + 1] : nullptr;
+                d.next_v = j < nv ? &dots[k + 1] : nullptr;
+                d.prev_u = i > 0 ? &dots[k - nv - 1] : nullptr;
+                d.prev_v = j > 0 ? &dots[k - 1] : nullptr;
+            }
         }
-    }
+    });
 }
 
 void construct_model(int k, line_table_need need) {

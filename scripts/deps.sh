@@ -6,7 +6,7 @@ set -euo pipefail
 orbalind_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
-  libfreetype-dev libfontconfig-dev fonts-urw-base35 libpng-dev
+  libfreetype-dev libfontconfig-dev fonts-urw-base35 libpng-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool openbox x11-utils imagemagick

@@ -3,10 +3,13 @@
 #include "platform/raster/raster_surface.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 #include "platform/raster/dense_patterns.h"
 #include "platform/raster/line_walk.h"
+#include "platform/parallel_loops.h"
 #include "platform/raster/palette.h"
 
 namespace {
@@ -115,6 +118,132 @@ void for_each_border_pixel(const pixel_rect& r, const pixel_rect& clip, Fn fn) {
         }
         for (int64_t t = first; t <= last; ++t) fn(d.x + d.dx * t, d.y + d.dy * t, d.k + t);
     }
+}
+
+// Polygons of a series drawn band by band have at most this many points.
+constexpr size_t polygon_series_points = 16;
+// A series is drawn band by band from this many polygons on; fewer are not worth
+// handing out to threads.
+constexpr ULONG banded_series_min = 512;
+// Bands per thread, so that bands with many polygons do not leave threads idle; and the
+// fewest rows of a band.
+constexpr int bands_per_thread = 4;
+constexpr int least_band_rows = 8;
+
+// The pixels a solid, overpainting outlined polygon is drawn into: the picture, the
+// rectangle it is clipped to and the two colours.
+struct paint_target {
+    uint32_t* base;
+    int width, height;
+    pixel_rect clip;
+    uint32_t line, area;
+
+    ptrdiff_t index_of(int64_t x, int64_t y) const { return (height - 1 - y) * ptrdiff_t(width) + x; }
+};
+
+bool small_outlined_polygon(const paint_target& t, POINTL start, const POINTL* points, ULONG count) {
+    constexpr int max_rows = 32;
+    constexpr int max_crossings = 5;  // at most one per edge and row
+    POINTL v[6];
+    v[0] = start;
+    int32_t x_min = start.x, x_max = start.x, y_min = start.y, y_max = start.y;
+    if (count == 4)  // a mesh cell: a fixed copy, not a call to copy a few points
+        std::copy(points, points + 4, v + 1);
+    else
+        std::copy(points, points + count, v + 1);
+    for (ULONG k = 0; k < count; ++k) {
+        x_min = std::min(x_min, points[k].x);
+        x_max = std::max(x_max, points[k].x);
+        y_min = std::min(y_min, points[k].y);
+        y_max = std::max(y_max, points[k].y);
+    }
+    v[count + 1] = start;
+    if (x_min < t.clip.x0 || x_max >= t.clip.x1 || y_min < t.clip.y0 || y_max >= t.clip.y1 || y_max - y_min > max_rows)
+        return false;
+    // Inside the picture every column fits 32 bits.
+    const int edges = static_cast<int>(count) + 1;
+
+    // The fill: the rows [y_min, y_max) and the columns at which each edge crosses
+    // their centre lines, the crossings of for_each_polygon_span.
+    int32_t xs[max_rows][max_crossings];
+    uint8_t n[max_rows] = {};
+    for (int e = 0; e < edges; ++e) {
+        poly_edge edge;
+        if (!make_poly_edge(v[e].x, v[e].y, v[e + 1].x, v[e + 1].y, edge)) continue;
+        walk_edge_rows(edge, edge.y_low, edge.y_high, [&](int64_t y, int64_t column) {
+            const int64_t row = y - y_min;
+            xs[row][n[row]++] = static_cast<int32_t>(column);
+        });
+    }
+    const uint32_t area = t.area;
+    uint32_t* const rows = t.base + t.index_of(0, y_min);
+    for (int32_t r = 0; r < y_max - y_min; ++r) {
+        uint32_t* row = rows - ptrdiff_t(r) * t.width;
+        int32_t* c = xs[r];
+        const int k = n[r];
+        if (k == 2) {
+            paint_span(row, std::min(c[0], c[1]), std::max(c[0], c[1]), area);
+            continue;
+        }
+        std::sort(c, c + k);
+        for (int i = 0; i + 1 < k; i += 2) paint_span(row, c[i], c[i + 1], area);
+    }
+
+    // The border over it: the lines of line(), both ends lit.
+    const uint32_t colour = t.line;
+    bool drawn = false;
+    for (int e = 0; e < edges; ++e) {
+        if (v[e] == v[e + 1]) continue;
+        drawn = true;
+        paint_line_inside(t.base, t.width, t.height, v[e], v[e + 1], colour);
+    }
+    if (!drawn) t.base[t.index_of(start.x, start.y)] = colour;
+    return true;
+}
+
+// Any outlined polygon from `start` through the `count` points and back, filled and
+// then outlined inside t.clip, solid and overpainting: the pixels that polygons() draws
+// for it with that clip.
+void outlined_polygon(const paint_target& t, POINTL start, const POINTL* points, ULONG count) {
+    POINTL v[polygon_series_points + 2];
+    v[0] = start;
+    std::copy(points, points + count, v + 1);
+    v[count + 1] = start;
+    const int edges = int(count) + 1;
+    int64_t y_min = start.y, y_max = start.y;
+    int64_t x_min = start.x, x_max = start.x;
+    for (ULONG k = 0; k < count; ++k) {
+        x_min = std::min<int64_t>(x_min, points[k].x);
+        x_max = std::max<int64_t>(x_max, points[k].x);
+        y_min = std::min<int64_t>(y_min, points[k].y);
+        y_max = std::max<int64_t>(y_max, points[k].y);
+    }
+    if (intersect({x_min, y_min, x_max + 1, y_max + 1}, t.clip).empty()) return;
+    poly_edge edge_list[polygon_series_points + 1];
+    int64_t crossings[polygon_series_points + 1];
+    size_t edge_count = 0;
+    for (int e = 0; e < edges; ++e)
+        if (make_poly_edge(v[e].x, v[e].y, v[e + 1].x, v[e + 1].y, edge_list[edge_count])) ++edge_count;
+    auto span = [&](int64_t y, int64_t a, int64_t b) {
+        uint32_t* row = t.base + t.index_of(0, y);
+        std::fill(row + a, row + b, t.area);
+    };
+    const bool narrow = x_min >= -narrow_poly_limit && x_max <= narrow_poly_limit && y_min >= -narrow_poly_limit &&
+                        y_max <= narrow_poly_limit && t.clip.x1 <= narrow_poly_limit && t.clip.y1 <= narrow_poly_limit;
+    if (narrow)
+        for_each_polygon_span<false>(edge_list, edge_count, y_min, y_max, t.clip, crossings, span);
+    else
+        for_each_polygon_span<true>(edge_list, edge_count, y_min, y_max, t.clip, crossings, span);
+    const uint32_t colour = t.line;
+    auto paint = [colour](uint32_t& p) { p = colour; };
+    bool drawn = false;
+    for (int e = 0; e < edges; ++e) {
+        if (v[e] == v[e + 1]) continue;
+        drawn = true;
+        const line_walk w = clip_line(v[e].x, v[e].y, v[e + 1].x, v[e + 1].y, t.clip);
+        if (w.count > 0) walk_line(t.base, t.width, t.height, w, false, paint);
+    }
+    if (!drawn && t.clip.contains(start.x, start.y)) t.base[t.index_of(start.x, start.y)] = colour;
 }
 
 }  // namespace
@@ -317,63 +446,7 @@ void raster_surface::box(LONG control, POINTL corner) {
 // ---- Polygons ---------------------------------------------------------------
 
 bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, ULONG count) {
-    constexpr int max_rows = 32;
-    constexpr int max_crossings = 5;  // at most one per edge and row
-    POINTL v[6];
-    v[0] = start;
-    int32_t x_min = start.x, x_max = start.x, y_min = start.y, y_max = start.y;
-    if (count == 4)  // a mesh cell: a fixed copy, not a call to copy a few points
-        std::copy(points, points + 4, v + 1);
-    else
-        std::copy(points, points + count, v + 1);
-    for (ULONG k = 0; k < count; ++k) {
-        x_min = std::min(x_min, points[k].x);
-        x_max = std::max(x_max, points[k].x);
-        y_min = std::min(y_min, points[k].y);
-        y_max = std::max(y_max, points[k].y);
-    }
-    v[count + 1] = start;
-    if (x_min < clip_.x0 || x_max >= clip_.x1 || y_min < clip_.y0 || y_max >= clip_.y1 || y_max - y_min > max_rows)
-        return false;
-    // Inside the picture every column fits 32 bits.
-    const int edges = static_cast<int>(count) + 1;
-
-    // The fill: the rows [y_min, y_max) and the columns at which each edge crosses
-    // their centre lines, the crossings of for_each_polygon_span.
-    int32_t xs[max_rows][max_crossings];
-    uint8_t n[max_rows] = {};
-    for (int e = 0; e < edges; ++e) {
-        poly_edge edge;
-        if (!make_poly_edge(v[e].x, v[e].y, v[e + 1].x, v[e + 1].y, edge)) continue;
-        walk_edge_rows(edge, edge.y_low, edge.y_high, [&](int64_t y, int64_t column) {
-            const int64_t t = y - y_min;
-            xs[t][n[t]++] = static_cast<int32_t>(column);
-        });
-    }
-    const uint32_t area = area_pixel_;
-    uint32_t* const rows = buffer_.data() + index_of(0, y_min);
-    for (int32_t t = 0; t < y_max - y_min; ++t) {
-        uint32_t* row = rows - ptrdiff_t(t) * width_;
-        int32_t* c = xs[t];
-        const int k = n[t];
-        if (k == 2) {
-            paint_span(row, std::min(c[0], c[1]), std::max(c[0], c[1]), area);
-            continue;
-        }
-        std::sort(c, c + k);
-        for (int i = 0; i + 1 < k; i += 2) paint_span(row, c[i], c[i + 1], area);
-    }
-
-    // The border over it: the lines of line(), both ends lit.
-    const uint32_t colour = line_pixel_;
-    bool drawn = false;
-    for (int e = 0; e < edges; ++e) {
-        if (v[e] == v[e + 1]) continue;
-        drawn = true;
-        paint_line_inside(buffer_.data(), width_, height_, v[e], v[e + 1], colour);
-    }
-    if (!drawn) buffer_[index_of(start.x, start.y)] = colour;
-    return true;
+    return ::small_outlined_polygon({buffer_.data(), width_, height_, clip_, line_pixel_, area_pixel_}, start, points, count);
 }
 
 void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
@@ -490,9 +563,64 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
     resolve_mask(visible);
 }
 
+bool raster_surface::polygon_series_in_bands(ULONG count, const POLYGON* list) {
+    const int threads = thread_count();
+    if (threads == 1 || count < banded_series_min) return false;
+    const int bands = std::min(threads * bands_per_thread, std::max(1, height_ / least_band_rows));
+    if (bands < 2) return false;
+    // Each polygon's rows, found once for all bands; a polygon of too many points sends
+    // the whole series down the one-by-one path.
+    if (series_rows_.size() < size_t(count)) series_rows_.resize(size_t(count));
+    std::atomic<bool> too_large{false};
+    parallel_ranges(count, 4096, [&](int64_t first, int64_t end) {
+        for (int64_t k = first; k < end; ++k) {
+            const POLYGON& p = list[k];
+            row_span& rows = series_rows_[size_t(k)];
+            if (p.ulPoints == 0 || !p.aPointl) {
+                rows = {INT32_MAX, INT32_MIN};  // meets no band
+                continue;
+            }
+            if (p.ulPoints > polygon_series_points) too_large.store(true, std::memory_order_relaxed);
+            int32_t lo = p.aPointl[0].y, hi = lo;
+            for (ULONG i = 1; i < p.ulPoints; ++i) {
+                lo = std::min(lo, p.aPointl[i].y);
+                hi = std::max(hi, p.aPointl[i].y);
+            }
+            rows = {lo, hi};
+        }
+    });
+    if (too_large.load()) return false;
+    // Every band draws, in the series' order, each polygon that touches its rows, clipped
+    // to them: within a band the pixels come out as one pass over the series paints them.
+    const int64_t band_rows = (int64_t(height_) + bands - 1) / bands;
+    parallel_ranges(bands, 1, [&](int64_t first_band, int64_t end_band) {
+        for (int64_t band = first_band; band < end_band; ++band) {
+            const pixel_rect rows{0, band * band_rows, width_, std::min<int64_t>(height_, (band + 1) * band_rows)};
+            paint_target t{buffer_.data(), width_, height_, intersect(clip_, rows), line_pixel_, area_pixel_};
+            if (t.clip.empty()) continue;
+            for (ULONG k = 0; k < count; ++k) {
+                const row_span& r = series_rows_[k];
+                if (r.high < t.clip.y0 || r.low >= t.clip.y1) continue;
+                const POLYGON& p = list[k];
+                if (p.ulPoints == 0 || !p.aPointl) continue;
+                const POINTL start = p.aPointl[0];
+                if (p.ulPoints <= 4 && ::small_outlined_polygon(t, start, p.aPointl, p.ulPoints)) continue;
+                outlined_polygon(t, start, p.aPointl, p.ulPoints);
+            }
+        }
+    });
+    for (ULONG k = count; k-- > 0;) {
+        if (list[k].ulPoints == 0 || !list[k].aPointl) continue;
+        position_ = list[k].aPointl[0];
+        break;
+    }
+    return true;
+}
+
 void raster_surface::polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
     if (!list) return;
     const bool fast = small_polygons_fast(options, model) && !clip_.empty();
+    if (fast && polygon_series_in_bands(count, list)) return;
     for (ULONG k = 0; k < count; ++k) {
         const POLYGON& p = list[k];
         if (p.ulPoints == 0 || !p.aPointl) continue;

@@ -112,6 +112,9 @@ private:
     // `start`, drawn solid and overpainting; false, having drawn nothing, when the
     // polygon does not lie wholly inside clip_ or spans too many rows.
     bool small_outlined_polygon(POINTL start, const POINTL* points, ULONG count);
+    // A series of solid, overpainting outlined polygons drawn band by band over the
+    // threads; false, having drawn nothing, when one thread or a few polygons do.
+    bool polygon_series_in_bands(ULONG count, const POLYGON* list);
     void area_pixel(ptrdiff_t index, int64_t x, int64_t y);
     void line_pixel(uint32_t& p) const;
     // Applies and clears the marks of mask_ inside `r`: border marks in the line
@@ -152,6 +155,11 @@ private:
     // Polygon edges and row crossings of figures too large for the stack buffers.
     std::vector<poly_edge> edge_heap_;
     std::vector<int64_t> crossing_heap_;
+    // Lowest and highest row of each polygon of a series drawn band by band.
+    struct row_span {
+        int32_t low, high;
+    };
+    std::vector<row_span> series_rows_;
 
     LONG char_set_ = LCID_DEFAULT;
     // Logical fonts by identifier; a registered identifier may hold no font.

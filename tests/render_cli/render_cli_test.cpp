@@ -200,6 +200,8 @@ TEST(render_cli, bad_invocations_end_with_status_2_one_line_and_nothing_written)
         {"viewing_angle_of_90", {"--model", "1", "--eye", "90,30,70,150"}, "between 0 and 90 degrees"},
         {"nothing_to_draw", {}, "nothing to draw"},
         {"option_without_its_value", {"--model", "1", "--view"}, "--view needs a value"},
+        {"no_threads", {"--model", "1", "--threads", "0"}, "--threads needs a whole number from 1 to 256, not \"0\""},
+        {"threads_not_a_number", {"--model", "1", "--threads", "4x"}, "not \"4x\""},
     };
     for (const bad_case& c : cases) {
         const fs::path out = fresh_folder(std::string("bad_") + c.name);
@@ -216,6 +218,40 @@ TEST(render_cli, bad_invocations_end_with_status_2_one_line_and_nothing_written)
         EXPECT_NE(r.err.find(substituted(c.message, out, in)), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
         EXPECT_TRUE(fs::is_empty(out)) << c.name << ": something was written";
+    }
+}
+
+// ---- Threads ----------------------------------------------------------------
+
+// The same scenes drawn with 1, 2, 3 and 8 threads give the same file, byte for byte;
+// ORBALIND_THREADS sets the count as --threads does.
+TEST(render_cli, pictures_are_the_same_for_any_thread_count) {
+    const fs::path folder = fresh_folder("threads");
+    const std::vector<std::vector<std::string>> scenes = {
+        {"--model", "7", "--grid", "300,300", "--view", "covered", "--size", "640x480"},
+        {"--model", "3", "--grid", "90,90", "--view", "covered", "--box", "solid", "--labels"},
+        {"--model", "7", "--grid", "120,200", "--view", "hidden", "--eye", "35,10,60,120", "--size", "500x700"},
+        {"--model", "6", "--model", "2", "--grid", "150,150", "--view", "wire", "--box", "wire"},
+        {"--model", "5", "--grid", "200,200", "--view", "contour", "--size", "1024x64"},
+    };
+    for (size_t k = 0; k < scenes.size(); ++k) {
+        std::string first;
+        for (const char* threads : {"1", "2", "3", "8"}) {
+            const fs::path out = folder / ("scene" + std::to_string(k) + "_" + threads + ".png");
+            std::vector<std::string> args = scenes[k];
+            args.insert(args.end(), {"--threads", threads, "-o", out.string()});
+            const run_result r = run_render(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string picture = slurp(out);
+            ASSERT_FALSE(picture.empty());
+            if (first.empty()) first = picture;
+            EXPECT_TRUE(picture == first) << "scene " << k << " with " << threads << " threads";
+        }
+        const fs::path out = folder / ("scene" + std::to_string(k) + "_env.png");
+        std::string command = "ORBALIND_THREADS=5 " + shell_quoted(ORBALIND_RENDER);
+        for (const std::string& a : scenes[k]) command += " " + shell_quoted(a);
+        ASSERT_EQ(run_command(command + " -o " + shell_quoted(out.string())).status, 0);
+        EXPECT_TRUE(slurp(out) == first) << "scene " << k << " with ORBALIND_THREADS=5";
     }
 }
 
@@ -249,7 +285,7 @@ TEST(render_cli, help_names_every_option) {
     ASSERT_EQ(r.status, 0);
     for (const char* option : {"--model N", "--input FILE", "--export FILE", "--obj-triangles", "--region UMIN,UMAX,VMIN,VMAX", "--grid NU,NV",
                                "--eye ANGLE,PHI,THETA,DIST", "--view wire|hidden|covered|contour", "--box wire|solid",
-                               "--labels", "--no-body-axes", "--no-world-axes", "--size WxH", "--write-dat OUT.dat",
+                               "--labels", "--no-body-axes", "--no-world-axes", "--size WxH", "--threads N", "--write-dat OUT.dat",
                                "-o OUT.png|OUT.svg", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }

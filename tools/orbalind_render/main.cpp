@@ -17,6 +17,7 @@
 #include "platform/window_system.h"
 #include "tools/orbalind_render/headless_scene.h"
 #include "platform/null_window_system.h"
+#include "platform/parallel_loops.h"
 #include "platform/raster/outline_font.h"
 #include "platform/raster/png_file.h"
 #include "tools/orbalind_render/render_options.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     if (!options.export_output.empty() && !writable_path("--export", options.export_output, problem))
         return refuse(problem);
 
+    if (options.threads > 0) set_thread_count(options.threads);
     null_window_system windows;
     install_window_system(&windows);
     std::string picture, dat;

@@ -1,8 +1,11 @@
 #include "tools/orbalind_render/render_options.h"
 
+#include "platform/parallel_loops.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 const char* const render_usage =
@@ -47,6 +50,9 @@ const char* const render_usage =
     "  --obj-triangles        OBJ faces as the triangles along the chosen diagonals instead of\n"
     "                         the grid's quadrilaterals\n"
     "\n"
+    "  --threads N            threads for building and drawing, 1 to 256 (default\n"
+    "                         ORBALIND_THREADS, else the machine's cores, at most 16);\n"
+    "                         the picture is the same for any number\n"
     "  -h, --help             this text\n"
     "\n"
     "A bad option or input file prints one line naming the problem on standard error and\n"
@@ -164,6 +170,10 @@ bool apply(std::string_view name, std::string_view value, render_options& o, std
     } else if (name == "--size") {
         if (!parse_int_pair(value, 'x', smallest_picture, largest_picture, o.width, o.height))
             return fault(problem, "--size needs WxH, two whole numbers from 8 to 8192, not " + quoted(value));
+    } else if (name == "--threads") {
+        if (!parse_int(value, o.threads) || o.threads < 1 || o.threads > max_thread_count)
+            return fault(problem, "--threads needs a whole number from 1 to " + std::to_string(max_thread_count) +
+                                      ", not " + quoted(value));
     } else if (name == "--write-dat") {
         if (value.empty()) return fault(problem, "--write-dat needs a file name");
         o.dat_output = value;
@@ -183,7 +193,7 @@ bool apply(std::string_view name, std::string_view value, render_options& o, std
 
 bool takes_value(std::string_view name) {
     for (std::string_view known : {"--model", "--input", "--region", "--grid", "--eye", "--view", "--box", "--size",
-                                   "--write-dat", "--export", "-o", "--output"})
+                                   "--threads", "--write-dat", "--export", "-o", "--output"})
         if (name == known) return true;
     return false;
 }

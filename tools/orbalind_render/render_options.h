@@ -26,6 +26,7 @@ struct render_options {
     std::string export_output;       // empty: no mesh file; else .obj, .stl, .ply or .vtk
     bool obj_triangles = false;      // OBJ faces as triangles rather than quadrilaterals
     picture_format format = picture_format::none;
+    int threads = 0;                 // 0: ORBALIND_THREADS or the machine's cores
 };
 
 // Grid and picture sizes the renderer accepts.
