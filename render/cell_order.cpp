@@ -113,11 +113,27 @@ bool neighbours_tie(const cell_set& c) {
 
 }  // namespace
 
-int32_t painter_order_by_index_sort(const cell_set& c, int32_t* out) {
+namespace {
+
+// Room for n elements in `v`, kept for later passes; false when the heap has none.
+template <typename T>
+bool room_for(std::vector<T>& v, size_t n) {
+    if (v.size() >= n) return true;
+    try {
+        v.resize(n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t painter_order_by_index_sort(const cell_set& c, int32_t* out, order_scratch& scratch) {
     if (c.n_dots <= 0) return 0;
-    std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[size_t(c.n_dots) + 1]);
-    if (!order) return -1;
-    index_sort(c.n_dots, c.key, order.get());
+    if (!room_for(scratch.indexes, size_t(c.n_dots) + 1)) return -1;
+    int32_t* order = scratch.indexes.data();
+    index_sort(c.n_dots, c.key, order);
     int32_t count = 0;
     // Farthest cell first, so that nearer cells overpaint it.
     for (int32_t at = c.n_dots; at >= 1; --at)
@@ -125,23 +141,33 @@ int32_t painter_order_by_index_sort(const cell_set& c, int32_t* out) {
     return count;
 }
 
-int32_t painter_order(const cell_set& c, int32_t* out, order_source* source) {
+int32_t painter_order_by_index_sort(const cell_set& c, int32_t* out) {
+    order_scratch scratch;
+    return painter_order_by_index_sort(c, out, scratch);
+}
+
+int32_t painter_order(const cell_set& c, int32_t* out, order_scratch& scratch, order_source* source) {
     if (source) *source = order_source::index_sort;
     if (c.n_dots <= 0) return 0;
-    if (neighbours_tie(c)) return painter_order_by_index_sort(c, out);
+    if (neighbours_tie(c)) return painter_order_by_index_sort(c, out, scratch);
     const size_t n = size_t(c.n_dots);
-    std::unique_ptr<uint64_t[]> slots(new (std::nothrow) uint64_t[2 * n]);
-    if (!slots) return painter_order_by_index_sort(c, out);
+    if (!room_for(scratch.slots, 2 * n)) return painter_order_by_index_sort(c, out, scratch);
+    uint64_t* slots = scratch.slots.data();
     int32_t cells = 0;
     for (int32_t k = 1; k <= c.n_dots; ++k) {
         if (!c.drawable[k]) continue;
-        if (std::isnan(c.key[k])) return painter_order_by_index_sort(c, out);
+        if (std::isnan(c.key[k])) return painter_order_by_index_sort(c, out, scratch);
         slots[cells++] = uint64_t(key_rank(c.key[k])) << 32 | uint32_t(k);
     }
-    const uint64_t* sorted = radix_sort_by_rank(slots.get(), slots.get() + n, cells);
-    if (!ties_are_apart(c, sorted, cells)) return painter_order_by_index_sort(c, out);
+    const uint64_t* sorted = radix_sort_by_rank(slots, slots + n, cells);
+    if (!ties_are_apart(c, sorted, cells)) return painter_order_by_index_sort(c, out, scratch);
     // Farthest cell first, so that nearer cells overpaint it.
     for (int32_t i = 0; i < cells; ++i) out[i] = int32_t(uint32_t(sorted[cells - 1 - i]));
     if (source) *source = order_source::radix;
     return cells;
+}
+
+int32_t painter_order(const cell_set& c, int32_t* out, order_source* source) {
+    order_scratch scratch;
+    return painter_order(c, out, scratch, source);
 }

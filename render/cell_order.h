@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/pm_types.h"
 
@@ -17,6 +18,13 @@ struct cell_set {
     const POINTL* device = nullptr;
 };
 
+// Working storage of the sorts, kept by a caller that orders cells pass after pass so
+// that passes after the first allocate nothing while the mesh's size holds.
+struct order_scratch {
+    std::vector<uint64_t> slots;   // radix sort: two tables of the drawable cells
+    std::vector<int32_t> indexes;  // index_sort's table, 1-based
+};
+
 // Which sort decided an order.
 enum class order_source { radix, index_sort };
 
@@ -27,6 +35,9 @@ enum class order_source { radix, index_sort };
 // n_dots keys decides; `source`, when given, says which. Returns -1 when the working
 // storage cannot be had.
 int32_t painter_order(const cell_set& cells, int32_t* out, order_source* source = nullptr);
+// The same, in the caller's working storage.
+int32_t painter_order(const cell_set& cells, int32_t* out, order_scratch& scratch, order_source* source = nullptr);
 
 // The same order taken from index_sort over all n_dots keys, whatever the keys.
 int32_t painter_order_by_index_sort(const cell_set& cells, int32_t* out);
+int32_t painter_order_by_index_sort(const cell_set& cells, int32_t* out, order_scratch& scratch);

@@ -1,16 +1,23 @@
 #include "render/mesh_views.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "lines/line_queue.h"
+#include "platform/parallel_loops.h"
 #include "platform/pm_gpi.h"
 #include "render/device_mapping.h"
 #include "render/cell_order.h"
 #include "render/line_clip.h"
 #include "render/polygon_clip.h"
 #include "view/projection.h"
+
+cell_pass_tally cell_pass_counts;
 
 namespace {
 
@@ -30,25 +37,206 @@ bool grid_consistent(const body& b, const body_proj& p) {
     return p.n_dots == expected && p.pdots.size() >= p.n_dots;
 }
 
-// Cell keys: the mean depth of the four corners of the cell at k, or the point's own
-// depth where no cell starts. 1-based, element 0 unused.
-void compute_cell_keys(const body& b, const body_proj& p, float* key) {
-    const int32_t r = b.nv + 1;
-    for (int32_t i = 0, k = 1; i <= b.nu; ++i) {
-        for (int32_t j = 0; j <= b.nv; ++j, ++k) {
-            if (i < b.nu && j < b.nv)
-                key[k] = 0.25f * (p.pdots[k].depth + p.pdots[k + r].depth + p.pdots[k + r + 1].depth +
-                                  p.pdots[k + 1].depth);
-            else
-                key[k] = p.pdots[k].depth;
-        }
-    }
-}
-
 // True when q points into the n records from `first` (a total order, so no undefined
 // comparison of unrelated pointers).
 bool within(const pdot* q, const pdot* first, size_t n) {
     return !std::less<const pdot*>()(q, first) && std::less<const pdot*>()(q, first + n);
+}
+
+// Grid rows per piece of a parallel loop over the cells.
+int64_t rows_per_piece(int32_t dots_per_row) { return std::max<int64_t>(1, 4096 / std::max(dots_per_row, 1)); }
+
+// Room for n elements, kept for later passes; false when the heap has none.
+template <typename T>
+bool room_for(std::vector<T>& v, size_t n) {
+    if (v.size() >= n) return true;
+    try {
+        v.resize(n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// What the covered and hidden-line views keep of one model's last pass: the keys, the
+// device point of every dot, which of them were mapped, which cells were drawable, and
+// the painter's order these gave. A pass whose inputs all come out the same paints in
+// that order again without sorting.
+struct cell_pass {
+    int32_t n_dots = 0, r = 0;  // the grid the buffers hold
+    std::vector<float> key;     // 1-based, element 0 unused
+    std::vector<POINTL> device;
+    std::vector<uint8_t> mapped;
+    std::unique_ptr<bool[]> drawable;
+    size_t drawable_room = 0;
+    std::vector<int32_t> order;
+    int32_t count = 0;
+    bool order_valid = false;
+    order_scratch scratch;
+};
+
+// Cells gathered for the surface in large series, so that it can spread one series
+// over its threads; kept from pass to pass.
+struct cell_series {
+    static constexpr size_t polygons = 16384;
+    static constexpr size_t points = polygons * 4 + polygon_capacity;
+    std::vector<POLYGON> list;
+    std::vector<POINTL> corners;
+};
+
+struct wire_pass {
+    std::vector<POINTL> device;
+    std::vector<uint8_t> mapped;
+};
+
+// The buffers of the mesh views, process-wide: one cell_pass per model slot (and one
+// for a model record outside the slots), shared series and wire buffers. They only
+// spare work; what a pass draws never depends on them.
+struct view_buffers {
+    cell_pass demo[demo_slot_count];
+    cell_pass ascii[ascii_slot_count];
+    cell_pass other;
+    const model* other_owner = nullptr;
+    cell_series series;
+    wire_pass wire;
+};
+
+view_buffers& buffers() {
+    static view_buffers b;
+    return b;
+}
+
+cell_pass& pass_for(const model& m) {
+    view_buffers& b = buffers();
+    const std::less<const model*> before;
+    if (!before(&m, demo_models) && before(&m, demo_models + demo_slot_count)) return b.demo[&m - demo_models];
+    if (!before(&m, ascii_models) && before(&m, ascii_models + ascii_slot_count)) return b.ascii[&m - ascii_models];
+    if (b.other_owner != &m) {
+        b.other_owner = &m;
+        b.other.order_valid = false;
+    }
+    return b.other;
+}
+
+// Sizes the pass's buffers for the grid; false when the heap has no room. A new grid
+// forgets the kept order.
+bool fit_pass(cell_pass& c, int32_t n_dots, int32_t r) {
+    if (c.n_dots != n_dots || c.r != r) {
+        c.order_valid = false;
+        c.n_dots = n_dots;
+        c.r = r;
+    }
+    const size_t n = size_t(n_dots) + 1;
+    if (c.drawable_room < n) {
+        c.drawable.reset(new (std::nothrow) bool[n]());
+        c.drawable_room = c.drawable ? n : 0;
+    }
+    if (c.drawable && room_for(c.key, n) && room_for(c.device, n) && room_for(c.mapped, n) && room_for(c.order, n))
+        return true;
+    c.order_valid = false;
+    c.n_dots = c.r = 0;
+    return false;
+}
+
+// Writes the keys (the mean depth of the four corners of the cell at k, or the dot's
+// own depth where no cell starts), the device points, the mapped and the drawable
+// marks of the pass, row by row over the threads. Returns true when any of them differs
+// from what the buffers held.
+bool compute_cells(const scene_context& s, const body& b, const body_proj& p, cell_pass& c) {
+    const int32_t r = b.nv + 1;
+    const pdot* dots = p.pdots.begin();
+    auto pd = [dots](int32_t k) -> const pdot& { return dots[k - 1]; };  // dot k, 1-based
+    float* key = c.key.data();
+    POINTL* device = c.device.data();
+    uint8_t* mapped = c.mapped.data();
+    bool* drawable = c.drawable.get();
+    std::atomic<bool> changed{false};
+    parallel_ranges(b.nu + 1, rows_per_piece(r), [&](int64_t first, int64_t end) {
+        bool differs = false;
+        for (int32_t i = int32_t(first), k = int32_t(first) * r + 1; i < int32_t(end); ++i) {
+            for (int32_t j = 0; j <= b.nv; ++j, ++k) {
+                const float v = i < b.nu && j < b.nv
+                                    ? 0.25f * (pd(k).depth + pd(k + r).depth + pd(k + r + 1).depth + pd(k + 1).depth)
+                                    : pd(k).depth;
+                POINTL d{};
+                const uint8_t m = image_to_device(s, pd(k), d) ? 1 : 0;
+                differs |= std::memcmp(&key[k], &v, sizeof v) != 0 || mapped[k] != m ||
+                           (m == 1 && (device[k].x != d.x || device[k].y != d.y));
+                key[k] = v;
+                mapped[k] = m;
+                device[k] = d;
+            }
+        }
+        if (differs) changed.store(true, std::memory_order_relaxed);
+    });
+    parallel_ranges(b.nu + 1, rows_per_piece(r), [&](int64_t first, int64_t end) {
+        bool differs = false;
+        for (int32_t i = int32_t(first), k = int32_t(first) * r + 1; i < int32_t(end); ++i) {
+            for (int32_t j = 0; j <= b.nv; ++j, ++k) {
+                const bool d = i < b.nu && j < b.nv && mapped[k] && mapped[k + r] && mapped[k + r + 1] && mapped[k + 1];
+                differs |= drawable[k] != d;
+                drawable[k] = d;
+            }
+        }
+        if (differs) changed.store(true, std::memory_order_relaxed);
+    });
+    return changed.load();
+}
+
+// Hands the cells of `order` to the surface, clipped to the box when box_mode is 1, in
+// series of cell_series::polygons.
+void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series) {
+    if (!room_for(series.list, cell_series::polygons) || !room_for(series.corners, cell_series::points)) {
+        // No room for long series: the short ones of polygon_batch paint the same.
+        polygon_batch batch(s);
+        polygon_buffer cell;
+        for (int32_t at = 0; at < c.count; ++at) {
+            const int32_t k = c.order[at];
+            cell.points[0] = c.device[k];
+            cell.points[1] = c.device[k + c.r];
+            cell.points[2] = c.device[k + c.r + 1];
+            cell.points[3] = c.device[k + 1];
+            cell.count = 4;
+            batch.add(cell);
+        }
+        return;
+    }
+    POLYGON* list = series.list.data();
+    POINTL* corners = series.corners.data();
+    size_t polygons = 0, used = 0;
+    auto flush = [&] {
+        if (polygons > 0) draw_polygon_series(s.hps, ULONG(polygons), list, POLYGON_BOUNDARY, POLYGON_EXCL);
+        polygons = used = 0;
+    };
+    const bool clipped = s.box_mode == 1;
+    polygon_buffer cell;
+    for (int32_t at = 0; at < c.count; ++at) {
+        const int32_t k = c.order[at];
+        if (polygons == cell_series::polygons || used + polygon_capacity > cell_series::points) flush();
+        POINTL* to = corners + used;
+        if (!clipped) {
+            to[0] = c.device[k];
+            to[1] = c.device[k + c.r];
+            to[2] = c.device[k + c.r + 1];
+            to[3] = c.device[k + 1];
+            list[polygons++] = POLYGON{4, to};
+            used += 4;
+            continue;
+        }
+        cell.points[0] = c.device[k];
+        cell.points[1] = c.device[k + c.r];
+        cell.points[2] = c.device[k + c.r + 1];
+        cell.points[3] = c.device[k + 1];
+        cell.count = 4;
+        int16_t visible = 0;
+        clip_polygon(s, cell, visible);
+        if (visible != 1 || cell.count == 0) continue;
+        const size_t n = std::min<size_t>(cell.count, polygon_capacity);
+        std::copy(cell.points, cell.points + n, to);
+        list[polygons++] = POLYGON{ULONG(n), to};
+        used += n;
+    }
+    flush();
 }
 
 }  // namespace
@@ -61,11 +249,14 @@ void draw_wire_frame(scene_context& s, const model& m) {
     if (n <= 0 || p.pdots.empty()) return;
     // Every dot ends up to four grid lines: it is mapped to the device once for the pass.
     const size_t dots = size_t(p.pdots.size());
-    std::unique_ptr<POINTL[]> device(new (std::nothrow) POINTL[dots]);
-    std::unique_ptr<bool[]> mapped(new (std::nothrow) bool[dots]);
-    if (!device || !mapped) return;
+    wire_pass& w = buffers().wire;
+    if (!room_for(w.device, dots) || !room_for(w.mapped, dots)) return;
+    POINTL* device = w.device.data();
+    uint8_t* mapped = w.mapped.data();
     const pdot* first = p.pdots.begin();
-    for (size_t k = 0; k < dots; ++k) mapped[k] = image_to_device(s, first[k], device[k]);
+    parallel_ranges(int64_t(dots), 4096, [&](int64_t from, int64_t end) {
+        for (int64_t k = from; k < end; ++k) mapped[k] = image_to_device(s, first[k], device[k]) ? 1 : 0;
+    });
     device_segment_batch batch(s);
     // The line records stream through once per pass: fetched well ahead, they do not
     // hold the loop up.
@@ -97,36 +288,19 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     if (p.n_dots <= 0 || !grid_consistent(b, p)) return;
-    // Keys, order and the device point of every dot (each is a corner of up to four
-    // cells), 1-based, for this pass.
-    const size_t n = size_t(p.n_dots);
-    std::unique_ptr<float[]> key(new (std::nothrow) float[n + 1]);
-    std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[n + 1]);
-    std::unique_ptr<POINTL[]> device(new (std::nothrow) POINTL[n + 1]);
-    std::unique_ptr<bool[]> mapped(new (std::nothrow) bool[n + 1]);
-    // Whether a cell starts at k with all four corners mapped.
-    std::unique_ptr<bool[]> drawable(new (std::nothrow) bool[n + 1]);
-    if (!key || !order || !device || !mapped || !drawable) return;
-    compute_cell_keys(b, p, key.get());
-    for (int32_t k = 1; k <= p.n_dots; ++k) mapped[k] = image_to_device(s, p.pdots[k], device[k]);
+    cell_pass& c = pass_for(m);
     const int32_t r = b.nv + 1;
-    for (int32_t i = 0, k = 1; i <= b.nu; ++i)
-        for (int32_t j = 0; j <= b.nv; ++j, ++k)
-            drawable[k] = i < b.nu && j < b.nv && mapped[k] && mapped[k + r] && mapped[k + r + 1] && mapped[k + 1];
-
-    const cell_set cells{p.n_dots, r, key.get(), drawable.get(), device.get()};
-    const int32_t count = painter_order(cells, order.get());
-    polygon_buffer cell;
-    polygon_batch batch(s);
-    for (int32_t at = 0; at < count; ++at) {
-        const int32_t k = order[at];
-        cell.points[0] = device[k];
-        cell.points[1] = device[k + r];
-        cell.points[2] = device[k + r + 1];
-        cell.points[3] = device[k + 1];
-        cell.count = 4;
-        batch.add(cell);
+    if (!fit_pass(c, p.n_dots, r)) return;
+    const bool changed = compute_cells(s, b, p, c);
+    ++cell_pass_counts.passes;
+    if (changed || !c.order_valid) {
+        const cell_set cells{p.n_dots, r, c.key.data(), c.drawable.get(), c.device.data()};
+        c.count = painter_order(cells, c.order.data(), c.scratch);
+        c.order_valid = c.count >= 0;
+        ++cell_pass_counts.sorted;
+        if (!c.order_valid) return;
     }
+    paint_cells(s, c, buffers().series);
 }
 
 void draw_hidden_line_view(scene_context& s, const model& m) { draw_cell_quads(s, m, CLR_BLUE, CLR_BLACK); }

@@ -3,15 +3,27 @@
 // table; write only the drawing surface. Nothing is drawn from an undefined mapping.
 #pragma once
 
+#include <cstdint>
+
 #include "model/model.h"
+
+// Passes of draw_cell_quads so far, and how many of them sorted their cells (the rest
+// painted in the order kept from the pass before).
+struct cell_pass_tally {
+    int64_t passes = 0;
+    int64_t sorted = 0;
+};
+extern cell_pass_tally cell_pass_counts;
 
 // The grid lines (never the diagonals) in CLR_BLUE when the model is active, else
 // CLR_DARKBLUE; a line with an end behind the eye is left out.
 void draw_wire_frame(scene_context& s, const model& m);
 // Every cell as a quadrilateral, farthest first, filled with `fill` and outlined in
 // `outline`: the common body of the hidden-line and the covered view. Clipped to the
-// clip box when box_mode is 1. Buffers (keys, order, device points) are allocated for
-// the pass; when they cannot be had nothing is drawn.
+// clip box when box_mode is 1. The buffers (keys, order, device points) are kept per
+// model slot and reused while the grid's size holds; a pass whose keys, device points
+// and drawable cells all come out as in the last pass paints in the kept order without
+// sorting. When the buffers cannot be had nothing is drawn.
 void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill);
 // Cells filled black and outlined in CLR_BLUE.
 void draw_hidden_line_view(scene_context& s, const model& m);

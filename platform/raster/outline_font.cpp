@@ -170,8 +170,22 @@ bool rasterize_glyph(const glyph_outline& glyph, const text_matrix& m, double ox
     if (n == 0 || glyph.contour_ends.empty() || clip.empty() || !fonts().library) return false;
     if (n > 32767 || glyph.contour_ends.size() > 32767) return false;
 
+    // Working storage kept from glyph to glyph, so that text drawn again allocates nothing.
+    using tag_type = std::remove_pointer_t<decltype(FT_Outline::tags)>;
+    using contour_type = std::remove_pointer_t<decltype(FT_Outline::contours)>;
+    struct scratch {
+        std::vector<double> px, py;
+        std::vector<FT_Vector> points;
+        std::vector<tag_type> tags;
+        std::vector<contour_type> contours;
+    };
+    thread_local scratch work;
+
     // Device points and their bounds.
-    std::vector<double> px(n), py(n);
+    std::vector<double>& px = work.px;
+    std::vector<double>& py = work.py;
+    px.resize(n);
+    py.resize(n);
     double x_min = HUGE_VAL, y_min = HUGE_VAL, x_max = -HUGE_VAL, y_max = -HUGE_VAL;
     for (size_t i = 0; i < n; ++i) {
         px[i] = ox + m.xx * glyph.x[i] + m.xy * glyph.y[i];
@@ -199,11 +213,12 @@ bool rasterize_glyph(const glyph_outline& glyph, const text_matrix& m, double ox
     out.bits.assign(static_cast<size_t>(out.pitch) * out.height, 0);
 
     // The outline in 26.6 pixels relative to the mask's lower-left corner.
-    using tag_type = std::remove_pointer_t<decltype(FT_Outline::tags)>;
-    using contour_type = std::remove_pointer_t<decltype(FT_Outline::contours)>;
-    std::vector<FT_Vector> points(n);
-    std::vector<tag_type> tags(n);
-    std::vector<contour_type> contours(glyph.contour_ends.size());
+    std::vector<FT_Vector>& points = work.points;
+    std::vector<tag_type>& tags = work.tags;
+    std::vector<contour_type>& contours = work.contours;
+    points.resize(n);
+    tags.resize(n);
+    contours.resize(glyph.contour_ends.size());
     for (size_t i = 0; i < n; ++i) {
         points[i].x = static_cast<FT_Pos>(std::lround((px[i] - static_cast<double>(r.x0)) * 64.0));
         points[i].y = static_cast<FT_Pos>(std::lround((py[i] - static_cast<double>(r.y0)) * 64.0));

@@ -108,7 +108,8 @@ POINTL raster_surface::draw_string(POINTL at, LONG count, const char* text, uint
         });
     }
 
-    glyph_mask mask;
+    // Kept from string to string: text drawn again allocates nothing.
+    thread_local glyph_mask mask;
     double pen = 0;
     for (LONG i = 0; i < count; ++i) {
         const glyph_outline& g = font->glyph(static_cast<unsigned char>(text[i]));
