@@ -12,11 +12,12 @@ class drawing_surface {
 public:
     virtual ~drawing_surface() = default;
 
-    // One current position, shared by lines, boxes, polygons and text.
+    // One current position in device pixels, shared by lines, boxes, polygons and text.
     virtual void set_current_position(POINTL p) = 0;
+    // The current position; (0, 0) on a new surface.
     virtual POINTL current_position() const = 0;
-    // Line from the current position to `to` in the line colour, type and mix;
-    // the current position moves to `to`.
+    // Line from the current position to `to` in the line colour, type and mix, both
+    // end pixels included; the current position moves to `to`.
     virtual void line(POINTL to) = 0;
     // Lines from points[0] to points[1], points[2] to points[3] and so on, as line()
     // draws them; the current position moves to the last point (an unpaired last
@@ -29,11 +30,14 @@ public:
         }
         set_current_position(points[count - 1]);
     }
-    // Rectangle from the current position to `corner`: DRO_FILL, DRO_OUTLINE or
-    // DRO_OUTLINEFILL. The current position stays where it is.
+    // Rectangle from the current position to `corner`, both corners included: DRO_FILL,
+    // DRO_OUTLINE or DRO_OUTLINEFILL. The current position stays where it is.
     virtual void box(LONG control, POINTL corner) = 0;
-    // Filled polygons, each starting at the current position; outlined in the line
-    // colour when `options` has POLYGON_BOUNDARY. The current position is unchanged.
+    // Filled polygons, each starting at the current position and running through its
+    // points, in the area colour and pattern; outlined in the line colour when `options`
+    // has POLYGON_BOUNDARY. All polygons of one call make one area (even-odd rule);
+    // POLYGON_EXCL fills the pixels whose centres lie inside, POLYGON_INCL also those the
+    // border passes through. A null list draws nothing. The current position is unchanged.
     virtual void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) = 0;
     // Each polygon of the list filled and outlined by itself, as polygons() fills one
     // polygon with the current position at its first point; polygons without points
@@ -48,29 +52,46 @@ public:
         }
     }
 
+    // Attributes: they hold until set again. Colours are PM colour indexes (CLR_*); an
+    // unknown index draws white.
     // GpiSetColor: the colour of lines, text and areas.
     virtual void set_color(LONG colour) = 0;
     // GpiSetAttrs for areas: the area colour alone.
     virtual void set_area_color(LONG colour) = 0;
+    // The colour behind text and behind the clear bits of patterns.
     virtual void set_back_color(LONG colour) = 0;
+    // BM_OVERPAINT paints the background colour, BM_LEAVEALONE leaves it.
     virtual void set_back_mix(LONG mix) = 0;
+    // FM_OVERPAINT paints; FM_INVERT inverts what lies below, so a figure drawn twice
+    // leaves the picture as it was.
     virtual void set_mix(LONG mix) = 0;
+    // LINETYPE_DEFAULT solid, LINETYPE_ALTERNATE every other pixel.
     virtual void set_line_type(LONG type) = 0;
+    // PATSYM_SOLID, or PATSYM_DENSE1 (densest) .. PATSYM_DENSE8 for areas.
     virtual void set_pattern(LONG pattern) = 0;
+    // The attributes as last set.
     virtual LONG color() const = 0;
     virtual LONG mix() const = 0;
     virtual LONG line_type() const = 0;
     virtual LONG pattern() const = 0;
 
     // Text: logical font, character mode, box (device units), angle and shear.
+    // Registers the font of attrs.szFacename as `lcid` (1..254): returns 2 when the face
+    // was found, 1 when a stand-in outline font is used, 0 for a bad lcid or no font.
     virtual LONG create_log_font(LONG lcid, const FATTRS& attrs) = 0;
+    // Selects a registered logical font, or LCID_DEFAULT; an unregistered one is ignored.
     virtual void set_char_set(LONG lcid) = 0;
+    // CM_MODE3: box, angle and shear act on every character.
     virtual void set_char_mode(LONG mode) = 0;
+    // Character width and height in device pixels, 16.16 fixed point.
     virtual void set_char_box(SIZEF box) = 0;
     virtual SIZEF query_char_box() const = 0;
+    // The baseline's direction as a vector (x, y); (1, 0) runs to the right.
     virtual void set_char_angle(GRADIENTL angle) = 0;
+    // The upright's direction as a vector (x, y); (0, 1) is upright.
     virtual void set_char_shear(POINTL shear) = 0;
-    // Text whose baseline starts at `at`, in the current colour.
+    // `count` characters of `text` whose baseline starts at `at` (device pixels), in the
+    // current colour; the current position moves to the end of the string.
     virtual void char_string_at(POINTL at, LONG count, const char* text) = 0;
     // The five points of the text box relative to the start point: top left,
     // bottom left, top right, bottom right, and the start of the next string.
@@ -78,9 +99,12 @@ public:
 
     // Clears the whole surface to black.
     virtual void erase() = 0;
-    // Fills a rectangle (inclusive-exclusive, as the window system gives it) in one colour.
+    // Fills a rectangle (device pixels, inclusive-exclusive, as the window system gives
+    // it) in one colour; an empty rectangle fills nothing.
     virtual void fill_rect(const RECTL& rect, LONG colour) = 0;
-    // Draws text centred in `rect` (flags 0x540); count -1 means the whole string.
+    // Draws text centred in `rect` (device pixels, inclusive-exclusive; flags 0x540),
+    // clipped to it; with DT_TEXTATTRS in the current colour and mixes, else in
+    // `foreground`. count -1 means the whole string.
     virtual void draw_text(LONG count, const char* text, const RECTL& rect, LONG foreground,
                            LONG background, ULONG flags) = 0;
 
