@@ -16,6 +16,7 @@
 #include "library/navigation.h"
 #include "platform/parallel_loops.h"
 #include "platform/pm.h"
+#include "resources/resource_ids.h"
 #include "render/mesh_views.h"
 #include "shell_fixture.h"
 
@@ -70,12 +71,12 @@ protected:
     // The ripple on an n x n grid, selected, in the covered view or the wire frame;
     // afterwards the scene draws into `plain`.
     void ripple(int n, bool covered) {
-        ws.script_dialog(5000).press(5090);
-        ws.script_dialog(4000).set_text(4001, std::to_string(n)).set_text(4002, std::to_string(n)).press(4018);
-        ws.script_dialog(2000).press(2011);
-        command(907);
-        command(910);
-        if (covered) command(99);
+        ws.script_dialog(DLG_REGION).press(ID_REGION_OK);
+        ws.script_dialog(DLG_MESH).set_text(ID_MESH_NU, std::to_string(n)).set_text(ID_MESH_NV, std::to_string(n)).press(ID_MESH_OK);
+        ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
+        command(IDM_MODEL7);
+        command(IDM_SELECT_ALL);
+        if (covered) command(IDM_COVERING_SURFACES);
         window_ps = scene.hps;
         scene.hps = &plain;
     }
@@ -121,7 +122,7 @@ TEST_P(drawing_passes, walk_steps_after_the_first_allocate_nothing) {
         SCOPED_TRACE(covered ? "covered" : "wire frame");
         if (covered) ripple(50, covered);
         else {
-            command(99);
+            command(IDM_COVERING_SURFACES);
         }
         walk_step(scene, 0.05f);
         for (int k = 0; k < 4; ++k) {

@@ -140,7 +140,7 @@ TEST_F(ascii_file_test, output_with_no_active_model_says_so_and_leaves_the_file_
     const fs::path file = folder / "kept.dat";
     std::ofstream(file) << "id:   0\nold\n";
     ws.clear_histories();
-    command(914);
+    command(IDM_ASCII_OUTPUT);
     EXPECT_EQ(boxes_with_text("No active model is chosen."), 1u);
     EXPECT_TRUE(ws.file_dialogs().empty()) << "no file dialog is opened";
     EXPECT_EQ(read_text(file), "id:   0\nold\n");
@@ -148,11 +148,11 @@ TEST_F(ascii_file_test, output_with_no_active_model_says_so_and_leaves_the_file_
 
 TEST_F(ascii_file_test, saved_name_without_extension_gets_dat_and_is_read_back_by_that_name) {
     build_demo(2, 3, 3);
-    command(910);
+    command(IDM_SELECT_ALL);
     save(folder / "sphere");
     EXPECT_FALSE(fs::exists(folder / "sphere"));
     ASSERT_TRUE(fs::exists(folder / "sphere.dat"));
-    command(913);
+    command(IDM_CLEAR_ALL);
     load(folder / "sphere.dat");
     EXPECT_TRUE(ws.message_boxes().empty()) << ws.message_boxes()[0].text;
     EXPECT_EQ(ascii_models[0].in_use, 1);
@@ -286,7 +286,7 @@ struct link_case {
 
 TEST_F(ascii_file_test, saving_through_a_symbolic_link_writes_the_file_it_names) {
     build_demo(2, 2, 2);
-    command(910);
+    command(IDM_SELECT_ALL);
     fs::create_directories(folder / "real");
     const link_case cases[] = {
         {"relative", "real/models.dat", "real/models.dat"},
@@ -314,7 +314,7 @@ TEST_F(ascii_file_test, saving_through_a_symbolic_link_writes_the_file_it_names)
 
 TEST_F(ascii_file_test, saving_through_a_loop_of_links_is_refused) {
     build_demo(2, 2, 2);
-    command(910);
+    command(IDM_SELECT_ALL);
     fs::create_symlink("b.dat", folder / "a.dat");
     fs::create_symlink("a.dat", folder / "b.dat");
     save(folder / "a.dat");
