@@ -1,5 +1,6 @@
 #include "library/navigation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/model_library.h"
@@ -12,6 +13,7 @@
 #include "shell/shell_flags.h"
 #include "view/observer.h"
 #include "view/observer_motion.h"
+#include "view/projection.h"
 
 bool turn_observer_towards(scene_context& sc, POINTL p, reprojection mode) {
     pdot picked;
@@ -79,4 +81,70 @@ void screen_zoom_at(scene_context& sc, LONG x, LONG y) {
     sc.zoom_rect[3] = to_short(p.grid_y[j]);
     clear_picture(sc);
     draw_zoomed_wire_frame(sc, *found);
+}
+
+// ---- Direct manipulation -----------------------------------------------------------
+
+namespace {
+
+float radians_to_degrees(float radians) { return static_cast<float>(radians * 180.0 / orbalind_pi); }
+
+}  // namespace
+
+float eye_phi_degrees() { return radians_to_degrees(eye.phi); }
+float eye_theta_degrees() { return radians_to_degrees(eye.theta); }
+
+void turn_eye_to(scene_context& sc, float phi_degrees, float theta_degrees) {
+    if (!std::isfinite(phi_degrees) || !std::isfinite(theta_degrees)) return;
+    // Keep phi in one turn so that long drags lose no precision.
+    phi_degrees = std::fmod(phi_degrees, 360.0f);
+    theta_degrees = std::clamp(theta_degrees, min_theta_degrees, max_theta_degrees);
+    eye.phi = degrees_to_radians(phi_degrees);
+    eye.theta = degrees_to_radians(theta_degrees);
+    setup_world_axes();
+    rebuild_scene(sc);
+}
+
+void restore_default_observer(scene_context& sc) {
+    set_default_observer();
+    setup_world_axes();
+    shell.eye_screen_set = 1;
+    rebuild_scene(sc);
+}
+
+bool shift_active_models(scene_context& sc, POINTL from, POINTL to) {
+    pdot a, b;
+    if (!compute_scale(sc) || !device_to_image(sc, from, a) || !device_to_image(sc, to, b)) return false;
+    vec3 wa, wb;
+    if (!unproject_point(eye, a, wa) || !unproject_point(eye, b, wb)) return false;
+    // Both points lie at the focus's distance from the eye; what separates them along
+    // the viewing direction is dropped, so the models stay at their depth.
+    const vec3 n = eye_direction(eye);
+    const vec3 d{wb.x - wa.x, wb.y - wa.y, wb.z - wa.z};
+    const float along = d.x * n.x + d.y * n.y + d.z * n.z;
+    const vec3 by{d.x - along * n.x, d.y - along * n.y, d.z - along * n.z};
+    int moved = 0;
+    for_each_model_in_use([&](model& m) {
+        if (m.active != 1) return;
+        body& bd = first_body(m);
+        bd.ax = by.x;
+        bd.ay = by.y;
+        bd.az = by.z;
+        m.xf_bits |= translate_pending;
+        reproject_model(m, reprojection::full);
+        ++moved;
+    });
+    if (moved == 0) return false;
+    display_all(sc, 0);
+    return true;
+}
+
+bool set_view_angle(scene_context& sc, float angle) {
+    constexpr float right_angle = 1.5707964f;
+    if (!std::isfinite(angle) || !(angle > 0.0f) || !(angle < right_angle)) return false;
+    view_angle = angle;
+    update_view_half_width();
+    compute_scale(sc);
+    display_all(sc, 0);
+    return true;
 }

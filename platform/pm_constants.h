@@ -115,6 +115,8 @@ constexpr ULONG FRAME_FLAGS_MAIN = 0x4C3F;
 constexpr LONG QW_PARENT = 5;
 constexpr ULONG FID_MENU = 0x8005;
 constexpr ULONG FID_CLIENT = 0x8008;
+// The frame's status line under the client; its text is set with WinSetWindowText.
+constexpr ULONG FID_STATUSLINE = 0x8030;
 
 // Messages.
 constexpr ULONG WM_CREATE = 0x0001;
@@ -138,6 +140,14 @@ constexpr ULONG WM_BUTTON3DOWN = 0x0077;
 constexpr ULONG WM_BUTTON3UP = 0x0078;
 constexpr ULONG WM_BUTTON3DBLCLK = 0x0079;
 constexpr ULONG WM_CHAR = 0x007A;
+constexpr ULONG WM_TIMER = 0x0024;
+// The program's own messages, from WM_USER on.
+constexpr ULONG WM_USER = 0x1000;
+// The wheel turned over the client: mp1 the pointer as for the buttons, mp2 low word
+// the notches (positive away from the user), high word the KC_ shift flags.
+constexpr ULONG WM_MOUSEWHEEL = WM_USER + 1;
+// Files were dropped on the client; WinTakeDroppedFiles hands them out.
+constexpr ULONG WM_FILESDROPPED = WM_USER + 2;
 constexpr ULONG MM_SETITEMTEXT = 0x018E;
 constexpr ULONG MM_SETITEMATTR = 0x0192;
 constexpr ULONG MM_QUERYITEMATTR = 0x0193;
@@ -148,10 +158,23 @@ constexpr ULONG HM_HELP_CONTENTS = 0x022B;
 // WM_CHAR flags and virtual keys.
 constexpr USHORT KC_CHAR = 0x0001;
 constexpr USHORT KC_VIRTUALKEY = 0x0002;
+constexpr USHORT KC_SHIFT = 0x0008;
+constexpr USHORT KC_CTRL = 0x0010;
+constexpr USHORT KC_ALT = 0x0020;
 constexpr USHORT KC_KEYUP = 0x0040;
-constexpr USHORT VK_ENTER = 0x1E;
+constexpr USHORT KC_PREVDOWN = 0x0080;
 constexpr USHORT VK_NEWLINE = 0x08;
 constexpr USHORT VK_ESC = 0x0F;
+constexpr USHORT VK_PAGEUP = 0x11;
+constexpr USHORT VK_PAGEDOWN = 0x12;
+constexpr USHORT VK_END = 0x13;
+constexpr USHORT VK_HOME = 0x14;
+constexpr USHORT VK_LEFT = 0x15;
+constexpr USHORT VK_UP = 0x16;
+constexpr USHORT VK_RIGHT = 0x17;
+constexpr USHORT VK_DOWN = 0x18;
+constexpr USHORT VK_ENTER = 0x1E;
+constexpr USHORT VK_F5 = 0x24;
 
 // WM_CONTROL notification of a button.
 constexpr USHORT BN_CLICKED = 1;
@@ -189,6 +212,16 @@ constexpr ULONG FDS_SAVEAS_DIALOG = 0x00000200;
 constexpr LONG SPTR_ARROW = 1;
 constexpr LONG SPTR_WAIT = 3;
 constexpr LONG SPTR_MOVE = 5;
+// Pointers of the program's own beyond the system set.
+constexpr LONG SPTR_CROSS = 40;  // aiming: Cut and Select
+constexpr LONG SPTR_HAND = 41;   // holding the scene while dragging it
+
+// WinPeekMsg options.
+constexpr ULONG PM_NOREMOVE = 0x0000;
+constexpr ULONG PM_REMOVE = 0x0001;
+
+// The user's profile.
+constexpr HINI HINI_USERPROFILE = static_cast<HINI>(-1);
 
 // Switch list.
 constexpr ULONG SWL_JUMPABLE = 2;

@@ -24,6 +24,7 @@ using HDC = ULONG;
 using HPOINTER = ULONG;
 using HMODULE = ULONG;
 using HSWITCH = ULONG;
+using HINI = ULONG;
 constexpr HWND NULLHANDLE = 0;
 
 // A presentation space is one drawing surface.

@@ -1,6 +1,8 @@
 #include "platform/pm_win.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace {
 window_system* installed = nullptr;
@@ -146,3 +148,38 @@ ULONG DosSleep(ULONG ms) {
     current_window_system().sleep(ms);
     return 0;
 }
+
+BOOL WinPeekMsg(HAB, QMSG* msg, HWND hwnd, ULONG first, ULONG last, ULONG options) {
+    QMSG found;
+    if (!current_window_system().peek_msg(&found, hwnd, first, last, (options & PM_REMOVE) != 0)) return 0;
+    if (msg) *msg = found;
+    return 1;
+}
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG ms) {
+    return current_window_system().start_timer(hwnd, id, ms) ? id : 0;
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG id) { return current_window_system().stop_timer(hwnd, id); }
+
+BOOL WinSetWindowText(HWND hwnd, const char* text) {
+    return current_window_system().set_window_text(hwnd, text ? text : "");
+}
+
+ULONG PrfQueryProfileString(HINI, const char* app, const char* key, const char* fallback, char* out, ULONG size) {
+    if (!out || size == 0) return 0;
+    std::string value;
+    if (!app || !key || !current_window_system().query_profile_string(app, key, &value))
+        value = fallback ? fallback : "";
+    const size_t n = std::min<size_t>(value.size(), size - 1);
+    std::memcpy(out, value.data(), n);
+    out[n] = '\0';
+    return static_cast<ULONG>(n);
+}
+
+BOOL PrfWriteProfileString(HINI, const char* app, const char* key, const char* value) {
+    if (!app || !key) return 0;
+    return current_window_system().write_profile_string(app, key, value ? value : "");
+}
+
+std::vector<std::string> WinTakeDroppedFiles(HWND) { return current_window_system().take_dropped_files(); }

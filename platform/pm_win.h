@@ -52,5 +52,17 @@ HWND WinCreateHelpInstance(HAB hab, HELPINIT* init);
 BOOL WinAssociateHelpInstance(HWND help, HWND frame);
 BOOL WinDestroyHelpInstance(HWND help);
 
+BOOL WinPeekMsg(HAB hab, QMSG* msg, HWND hwnd, ULONG first, ULONG last, ULONG options);
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG ms);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG id);
+BOOL WinSetWindowText(HWND hwnd, const char* text);
+// A setting of the user's profile: copies at most `size` - 1 characters and the
+// terminator into `out` (the default when the key has none); returns the length copied.
+ULONG PrfQueryProfileString(HINI ini, const char* app, const char* key, const char* fallback, char* out,
+                            ULONG size);
+BOOL PrfWriteProfileString(HINI ini, const char* app, const char* key, const char* value);
+// The files dropped on the client since the last call (after WM_FILESDROPPED).
+std::vector<std::string> WinTakeDroppedFiles(HWND hwnd);
+
 ULONG DosBeep(ULONG frequency, ULONG duration_ms);
 ULONG DosSleep(ULONG ms);

@@ -40,6 +40,20 @@ bool message_queue::next(QMSG* out, HWND paint_window, ULONG time) {
     return true;
 }
 
+bool message_queue::peek(QMSG* out, HWND hwnd, ULONG first, ULONG last, bool remove) {
+    for (auto it = messages_.begin(); it != messages_.end(); ++it) {
+        if ((hwnd != NULLHANDLE && it->hwnd != hwnd) || it->msg < first || it->msg > last) continue;
+        if (out) *out = *it;
+        if (remove) messages_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool message_queue::holds(HWND hwnd, ULONG msg) const {
+    return std::any_of(messages_.begin(), messages_.end(), [&](const QMSG& m) { return m.hwnd == hwnd && m.msg == msg; });
+}
+
 void message_queue::discard(HWND hwnd, ULONG msg) {
     std::erase_if(messages_, [&](const QMSG& m) { return m.hwnd == hwnd && m.msg == msg; });
 }

@@ -25,6 +25,11 @@ public:
     bool empty() const { return messages_.empty(); }
     // The messages not yet delivered, oldest first.
     const std::deque<QMSG>& messages() const { return messages_; }
+    // The oldest message for `hwnd` (NULLHANDLE: any) with an id in first..last; with
+    // `remove` it leaves the queue. False when there is none.
+    bool peek(QMSG* out, HWND hwnd, ULONG first, ULONG last, bool remove);
+    // True when a message of this kind for this window is pending.
+    bool holds(HWND hwnd, ULONG msg) const;
     // Drops every pending message of this kind for this window.
     void discard(HWND hwnd, ULONG msg);
     // Drops every pending message of this window.

@@ -3,6 +3,9 @@
 // One is installed at start; the Win* and Dos* functions forward to it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/pm_types.h"
 
 class window_system {
@@ -132,6 +135,24 @@ public:
     virtual void beep(ULONG frequency, ULONG duration_ms) = 0;
     // Shows what was drawn and pauses; input waits until the pause is over.
     virtual void sleep(ULONG ms) = 0;
+
+    // Services of a desktop viewer. The defaults stand for a system without them.
+
+    // The oldest queued message for `hwnd` (NULLHANDLE: any window) whose id lies in
+    // first..last, after taking in the input that waits; with `remove` it leaves the
+    // queue. False when there is none. Never waits.
+    virtual bool peek_msg(QMSG*, HWND, ULONG, ULONG, bool) { return false; }
+    // WM_TIMER (mp1: the id) every `ms` milliseconds to `hwnd` until stopped; at most
+    // one is queued at a time, so a slow handler gets them as fast as it takes them.
+    virtual bool start_timer(HWND, ULONG, ULONG) { return false; }
+    virtual bool stop_timer(HWND, ULONG) { return false; }
+    // The text of a frame control (FID_STATUSLINE).
+    virtual bool set_window_text(HWND, const char*) { return false; }
+    // Settings kept between runs, by section and key; false when the key has none.
+    virtual bool query_profile_string(const char*, const char*, std::string*) { return false; }
+    virtual bool write_profile_string(const char*, const char*, const char*) { return false; }
+    // The paths dropped on the client since the last call, oldest first.
+    virtual std::vector<std::string> take_dropped_files() { return {}; }
 };
 
 // Installs the process's window system; the caller keeps ownership.

@@ -9,13 +9,21 @@ menu_node submenu(USHORT id, const char* text, std::vector<menu_node> items, USH
     return {id, text, attributes, std::move(items)};
 }
 
+// File > Recent Files: eight places, filled by the program; an empty text hides a place.
+std::vector<menu_node> recent_items() {
+    std::vector<menu_node> items{item(IDM_RECENT_FIRST, "(none)", MIA_DISABLED)};
+    for (USHORT id = IDM_RECENT_FIRST + 1; id <= IDM_RECENT_LAST; ++id) items.push_back(item(id, ""));
+    return items;
+}
+
 std::vector<menu_node> build_menu() {
     std::vector<menu_node> demos;
     static const char* names[] = {"Model1", "Model2", "Model3", "Model4", "Model5", "Model6", "Model7"};
     for (int k = 0; k < 7; ++k) demos.push_back(item(demo_model_item(k), names[k]));
 
     return {
-        submenu(IDM_FILE, "~File", {item(IDM_EXIT, "E~xit     "), separator(), item(IDM_ABOUT, "~About...."), item(IDM_SAVE_PICTURE, "Save ~Picture...")}),
+        submenu(IDM_FILE, "~File", {item(IDM_EXIT, "E~xit     "), separator(), item(IDM_ABOUT, "~About...."), item(IDM_SAVE_PICTURE, "Save ~Picture..."),
+                           separator(), submenu(IDM_RECENT_FILES, "Recent Files", recent_items())}),
         submenu(IDM_EDIT, "~Edit", {item(IDM_CUT, "Cut   ")}),
         submenu(IDM_MODELS, "~3D Models",
                 {submenu(IDM_DEMOS, "Demos         ", demos), separator(), item(IDM_ASCII_INPUT, "ASCII Input   "),
@@ -28,7 +36,7 @@ std::vector<menu_node> build_menu() {
         submenu(IDM_VIEW, "~View",
                 {item(IDM_REDRAW, "Redraw      "),
                  submenu(IDM_DRAW, "Draw",
-                         {item(IDM_VISUAL_BOUND, "Visual bound ", MIA_DISABLED), item(IDM_IMAGE_MESH, "2D Image Mesh"),
+                         {item(IDM_VISUAL_BOUND, "Visual bound "), item(IDM_IMAGE_MESH, "2D Image Mesh"),
                           item(IDM_WIRE_FRAME, "Wire Frame   "), item(IDM_COVER_SURFACE, "Cover Surface"), item(IDM_BODY_COORD, "Body  Coord  "),
                           item(IDM_WORLD_COORD, "World Coord  ")}),
                  submenu(IDM_OPTIONS, "Options     ",
@@ -37,7 +45,7 @@ std::vector<menu_node> build_menu() {
                           item(IDM_SOLID_COORDINATE, "Solid Coordinate "), item(IDM_HIDE_HIDDEN_LINES, "Hide Hidden Lines"),
                           item(IDM_COVERING_SURFACES, "Covering Surfaces"), item(IDM_BOX_CLIPPING, "Box Clipping     "), item(IDM_SOUND, "Sound            ")},
                          MIA_NODISMISS),
-                 submenu(IDM_ZOOM, "Zoom        ", {item(IDM_SCREEN_ZOOM, "Screen Zoom ", MIA_DISABLED), item(IDM_TELESCOPE, "Telescope   ")})}),
+                 submenu(IDM_ZOOM, "Zoom        ", {item(IDM_SCREEN_ZOOM, "Screen Zoom "), item(IDM_TELESCOPE, "Telescope   ")})}),
         submenu(IDM_PARAMETERS, "~Parameters",
                 {item(IDM_OBJECTS, "3D Objects  ", MIA_DISABLED), item(IDM_TRANSFORM_PARAMETERS, "Transform   "), item(IDM_EYE_SCREEN, "Eye & Screen"),
                  item(IDM_IMAGE_TRANSF, "Image Transf", MIA_DISABLED)}),
@@ -49,7 +57,7 @@ std::vector<menu_node> build_menu() {
 
 const menu_node* find_in(const std::vector<menu_node>& items, USHORT id) {
     for (const menu_node& node : items) {
-        if (node.id == id && !node.text.empty()) return &node;
+        if (node.id == id && id != 0) return &node;
         if (const menu_node* found = find_in(node.items, id)) return found;
     }
     return nullptr;
@@ -63,3 +71,11 @@ const std::vector<menu_node>& main_menu_resource() {
 }
 
 const menu_node* find_menu_item(USHORT id) { return find_in(main_menu_resource(), id); }
+
+const std::vector<accelerator>& accelerator_table() {
+    static const std::vector<accelerator> table{
+        {IDM_ASCII_INPUT, "Ctrl+O"}, {IDM_ASCII_OUTPUT, "Ctrl+S"}, {IDM_SAVE_PICTURE, "Ctrl+P"},
+        {IDM_EXIT, "Ctrl+Q"},        {IDM_REDRAW, "F5"},           {IDM_REDRAW, "Ctrl+R"},
+    };
+    return table;
+}

@@ -22,6 +22,10 @@ constexpr USHORT IDM_DEMOS = 90;
 constexpr USHORT IDM_EXIT = 28;
 constexpr USHORT IDM_ABOUT = 30;
 constexpr USHORT IDM_SAVE_PICTURE = 31;
+// File > Recent Files: its eight places, the newest file first.
+constexpr USHORT IDM_RECENT_FILES = 3200;
+constexpr USHORT IDM_RECENT_FIRST = 3201;
+constexpr USHORT IDM_RECENT_LAST = 3208;
 
 // Edit.
 constexpr USHORT IDM_CUT = 14;

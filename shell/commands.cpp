@@ -9,6 +9,9 @@
 #include "library/scene_session.h"
 #include "shell/dialogs.h"
 #include "shell/file_commands.h"
+#include "shell/model_files.h"
+#include "shell/settings.h"
+#include "shell/status_line.h"
 #include "shell/picture_command.h"
 #include "shell/shell_flags.h"
 #include "shell/title_screen.h"
@@ -90,6 +93,16 @@ void ascii_input(HWND hwnd) {
     click_tone();
 }
 
+// Options whose change shows only at the next redraw.
+bool changes_next_picture(USHORT id) {
+    switch (id) {
+    case IDM_CUT: case IDM_WORLD_COORDINATE: case IDM_BODY_COORDINATE: case IDM_BOUNDING_WIRE_BOX:
+    case IDM_NUMERICAL_COORD: case IDM_SOLID_COORDINATE: case IDM_HIDE_HIDDEN_LINES: case IDM_COVERING_SURFACES:
+    case IDM_BOX_CLIPPING: return true;
+    default: return false;
+    }
+}
+
 void start_navigation_mode(int16_t& mode) {
     reset_navigation_modes();
     mode = 1;
@@ -102,6 +115,11 @@ void set_menu_check(HWND hwnd, USHORT id, bool on) {
                MPFROM2SHORT(static_cast<SHORT>(MIA_CHECKED), static_cast<SHORT>(on ? MIA_CHECKED : 0)));
 }
 
+void set_menu_attr(HWND hwnd, USHORT id, USHORT mask, USHORT value) {
+    WinSendMsg(frame_menu(hwnd), MM_SETITEMATTR, MPFROM2SHORT(static_cast<SHORT>(id), 1),
+               MPFROM2SHORT(static_cast<SHORT>(mask), static_cast<SHORT>(value)));
+}
+
 void set_menu_text(HWND hwnd, USHORT id, const char* text) {
     WinSendMsg(frame_menu(hwnd), MM_SETITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(id), 1), MPFROMP(text));
 }
@@ -109,6 +127,12 @@ void set_menu_text(HWND hwnd, USHORT id, const char* text) {
 void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
     const USHORT id = USHORT1FROMMP(mp1);
     dialog_parameter.size = 4;
+    if (const std::string* path = recent_file_of(id)) {
+        const std::string chosen = *path;  // reading reorders the list
+        open_model_files(hwnd, {chosen});
+        return;
+    }
+    if (changes_next_picture(id)) note_options_changed();
     if (id >= IDM_MODEL1 && id <= IDM_MODEL7) {
         dialog_parameter.index = static_cast<USHORT>(id - IDM_MODEL1);
         busy([] { select_demo_model(scene, dialog_parameter); });
@@ -158,7 +182,10 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
     case IDM_COVER_SURFACE: show_covered_surfaces(scene); break;
     case IDM_BODY_COORD: break;
     case IDM_WORLD_COORD: draw_world_axes(scene); break;
-    case IDM_WORLD_COORDINATE: toggle_flag(hwnd, shell.world_axes_on, IDM_WORLD_COORDINATE); break;
+    case IDM_WORLD_COORDINATE:
+        toggle_flag(hwnd, shell.world_axes_on, IDM_WORLD_COORDINATE);
+        save_option("world_axes_on", shell.world_axes_on);
+        break;
     case IDM_BODY_COORDINATE: toggle_model_option(model_option::body_axes); break;
     case IDM_BOUNDING_WIRE_BOX: toggle_model_option(model_option::wire_box); break;
     case IDM_NUMERICAL_COORD: toggle_model_option(model_option::num_labels); break;
@@ -166,7 +193,10 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
     case IDM_HIDE_HIDDEN_LINES: toggle_model_option(model_option::hide_lines); break;
     case IDM_COVERING_SURFACES: toggle_model_option(model_option::cover_surf); break;
     case IDM_BOX_CLIPPING: toggle_box_clipping(hwnd); break;
-    case IDM_SOUND: toggle_flag(hwnd, shell.sound_on, IDM_SOUND); break;
+    case IDM_SOUND:
+        toggle_flag(hwnd, shell.sound_on, IDM_SOUND);
+        save_option("sound_on", shell.sound_on);
+        break;
     case IDM_SCREEN_ZOOM:
         reset_navigation_modes();
         scene.screen_zoom_mode = 1;

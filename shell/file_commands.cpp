@@ -9,6 +9,8 @@
 #include "model/model.h"
 #include "platform/pm.h"
 #include "render/scene_drawing.h"
+#include "shell/model_files.h"
+#include "shell/settings.h"
 #include "shell/shell_flags.h"
 
 namespace {
@@ -23,13 +25,15 @@ bool choose_file(HWND owner, const char* title, const char* button, std::string&
     request.pszTitle = title;
     request.pszOKButton = button;
     request.pfnDlgProc = WinDefFileDlgProc;
-    std::strncpy(request.szFullFile, "*.dat", sizeof request.szFullFile - 1);
+    const std::string initial = initial_file_name(title, "*.dat");
+    std::strncpy(request.szFullFile, initial.c_str(), sizeof request.szFullFile - 1);
     const HWND dialog = WinFileDlg(HWND_DESKTOP, owner, &request);
     if (dialog == NULLHANDLE) return false;
     clear_picture(scene);
     if (request.lReturn != static_cast<LONG>(DID_OK)) return false;
     request.szFullFile[sizeof request.szFullFile - 1] = '\0';
     path = request.szFullFile;
+    if (!path.empty()) remember_folder(title, path);
     return !path.empty();
 }
 
@@ -60,7 +64,11 @@ void ascii_input_command(HWND owner) {
     std::string path;
     if (!choose_file(owner, "ASCII data input.", "Open", path)) return;
     std::string reason;
-    if (read_ascii_file(path, &reason, shell_reprojection()) != ascii_file_outcome::read) report_input_error(owner, path, reason);
+    if (read_ascii_file(path, &reason, shell_reprojection()) != ascii_file_outcome::read) {
+        report_input_error(owner, path, reason);
+        return;
+    }
+    note_recent_file(path);
 }
 
 void ascii_output_command(HWND owner) {
@@ -77,5 +85,7 @@ void ascii_output_command(HWND owner) {
     if (!write_file_replacing(path, data, &reason)) {
         const std::string text = "The file " + path + " could not be saved: " + reason + ".";
         WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "", 0, MB_OKCANCEL | MB_CRITICAL);
+        return;
     }
+    note_recent_file(path);
 }

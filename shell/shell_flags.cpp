@@ -6,6 +6,16 @@
 
 shell_state shell;
 
+namespace {
+int busy_depth = 0;
+HPOINTER shown_pointer = 0;
+
+void set_pointer_now(HPOINTER pointer) {
+    WinSetPointer(HWND_DESKTOP, pointer);
+    shown_pointer = pointer;
+}
+}  // namespace
+
 void init_shell_flags() {
     shell.select_mode = 0;
     shell.focus_mode = 0;
@@ -19,6 +29,7 @@ void init_shell_flags() {
     shell.eye_screen_set = 0;
     shell.cut_on = 0;
     shell.title_shown = 0;
+    shell.dragging = 0;
 }
 
 void reset_navigation_modes() {
@@ -45,10 +56,34 @@ void init_pointer_state() {
     scene.button2_down = 0;
     scene.button3_down = 0;
     scene.move_count = 0;
+    busy_depth = 0;
+    shown_pointer = 0;
 }
 
-void show_busy_pointer() { WinSetPointer(HWND_DESKTOP, scene.wait_pointer); }
-void show_arrow_pointer() { WinSetPointer(HWND_DESKTOP, scene.arrow_pointer); }
+void show_busy_pointer() {
+    if (busy_depth++ == 0) set_pointer_now(scene.wait_pointer);
+}
+
+void show_arrow_pointer() {
+    if (busy_depth > 0) --busy_depth;
+    if (busy_depth == 0) set_pointer_now(mode_pointer());
+}
+
+HPOINTER mode_pointer() {
+    if (shell.dragging == 1) return WinQuerySysPointer(HWND_DESKTOP, SPTR_HAND, 0);
+    if (shell.mini_vr_mode == 1 && shell.mini_vr_centred != 0) return WinQuerySysPointer(HWND_DESKTOP, SPTR_MOVE, 0);
+    if (shell.select_mode == 1 || shell.cut_on == 1) return WinQuerySysPointer(HWND_DESKTOP, SPTR_CROSS, 0);
+    return scene.arrow_pointer;
+}
+
+void show_pointer(HPOINTER pointer) {
+    if (pointer != shown_pointer) set_pointer_now(pointer);
+}
+
+void settle_pointer() {
+    busy_depth = 0;
+    show_pointer(mode_pointer());
+}
 
 void click_tone() {
     if (shell.sound_on == 1) DosBeep(40, 30);

@@ -26,6 +26,7 @@ struct shell_state {
     POINTL press_point{};        // last button-1 press or double click
     POINTL last_mouse_point{};   // last mouse move
     POINTL band_corner{};        // opposite corner of the rubber band drawn last
+    int16_t dragging = 0;        // the scene follows a button-1 drag
 };
 
 extern shell_state shell;
@@ -45,8 +46,17 @@ void end_pointer_modes();
 // Queries the arrow and wait pointers, installs them as the core's busy pointer, and
 // clears the pointer modes and button flags.
 void init_pointer_state();
-// The wait pointer, then the arrow pointer, around every lengthy action.
+// The wait pointer, then the pointer of the current mode, around every lengthy action.
+// Brackets nest: the wait pointer stays until the outermost one ends, so a long step
+// does not flicker once per model.
 void show_busy_pointer();
 void show_arrow_pointer();
+// The pointer of the current mode: the hand while dragging, the move pointer while Mini
+// VR steers, a cross for Select and Cut, the arrow otherwise.
+HPOINTER mode_pointer();
+// Shows `pointer` unless it is the one shown already.
+void show_pointer(HPOINTER pointer);
+// After a message: closes brackets left open and shows the mode's pointer.
+void settle_pointer();
 // The click tone, 40 Hz for 30 ms, when sound is on.
 void click_tone();

@@ -1,6 +1,12 @@
 #include "platform/qt/qt_client_widget.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +23,7 @@ qt_client_widget::qt_client_widget(qt_event_sink& sink, QWidget* parent) : QWidg
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
 }
 
 void qt_client_widget::show_surface(const raster_surface* surface) {
@@ -64,7 +71,7 @@ void qt_client_widget::report_button(QMouseEvent* event, int action) {
         return;
     }
     const POINTL at = client_point(event->position(), device_height(), devicePixelRatioF());
-    sink_.client_input(msg, pack_mouse_point(at), 0);
+    sink_.client_input(msg, pack_mouse_point(at), pack_shift_flags(event->modifiers()));
 }
 
 void qt_client_widget::mousePressEvent(QMouseEvent* event) {
@@ -82,7 +89,7 @@ void qt_client_widget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void qt_client_widget::mouseMoveEvent(QMouseEvent* event) {
     const POINTL at = client_point(event->position(), device_height(), devicePixelRatioF());
-    sink_.client_input(WM_MOUSEMOVE, pack_mouse_point(at), 0);
+    sink_.client_input(WM_MOUSEMOVE, pack_mouse_point(at), pack_shift_flags(event->modifiers()));
 }
 
 bool qt_client_widget::report_esc(QKeyEvent* event, bool released) {
@@ -92,10 +99,66 @@ bool qt_client_widget::report_esc(QKeyEvent* event, bool released) {
     return true;
 }
 
+// Arrows, pages, Home and End as virtual keys; '+' and '-' as characters. Keys with
+// Ctrl are the menus' shortcuts and never get here.
+bool qt_client_widget::report_key(QKeyEvent* event, bool released) {
+    if (report_esc(event, released)) return true;
+    const USHORT vkey = virtual_key_of(event->key());
+    const QString text = event->text();
+    char ch = 0;
+    if (vkey == 0) {
+        if (text.size() != 1 || (text[0] != QLatin1Char('+') && text[0] != QLatin1Char('-'))) return false;
+        ch = text[0].toLatin1();
+    }
+    // A held arrow repeats its press; the releases of the repeat are not reported.
+    if (released && event->isAutoRepeat()) return true;
+    sink_.client_input(WM_CHAR, key_flags(vkey, event->modifiers(), released, event->isAutoRepeat()),
+                       key_codes(vkey, ch));
+    return true;
+}
+
 void qt_client_widget::keyPressEvent(QKeyEvent* event) {
-    if (!report_esc(event, false)) QWidget::keyPressEvent(event);
+    if (!report_key(event, false)) QWidget::keyPressEvent(event);
 }
 
 void qt_client_widget::keyReleaseEvent(QKeyEvent* event) {
-    if (!report_esc(event, true)) QWidget::keyReleaseEvent(event);
+    if (!report_key(event, true)) QWidget::keyReleaseEvent(event);
+}
+
+void qt_client_widget::wheelEvent(QWheelEvent* event) {
+    constexpr int eighths_per_notch = 120;
+    wheel_remainder_ += event->angleDelta().y();
+    const int notches = wheel_remainder_ / eighths_per_notch;
+    wheel_remainder_ -= notches * eighths_per_notch;
+    event->accept();
+    if (notches == 0) return;
+    const POINTL at = client_point(event->position(), device_height(), devicePixelRatioF());
+    sink_.client_input(WM_MOUSEWHEEL, pack_mouse_point(at),
+                       MPFROM2SHORT(static_cast<SHORT>(notches), static_cast<SHORT>(shift_flags(event->modifiers()))));
+}
+
+namespace {
+
+std::vector<std::string> local_files(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isFile()) paths.push_back(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    }
+    return paths;
+}
+
+}  // namespace
+
+void qt_client_widget::dragEnterEvent(QDragEnterEvent* event) {
+    if (!local_files(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void qt_client_widget::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = local_files(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    sink_.files_dropped(paths);
 }

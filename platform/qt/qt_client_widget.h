@@ -1,5 +1,5 @@
 // The client area of the frame: shows the presentation space's pixels as they are and
-// reports mouse, Esc and size events. It never draws anything of its own and never
+// reports mouse, wheel, key, drop and size events. It never draws anything of its own and never
 // calls a window procedure.
 #pragma once
 
@@ -28,11 +28,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void report_button(QMouseEvent* event, int action);
     bool report_esc(QKeyEvent* event, bool released);
 
+    bool report_key(QKeyEvent* event, bool released);
+
     qt_event_sink& sink_;
     const raster_surface* surface_ = nullptr;
+    int wheel_remainder_ = 0;  // eighths of a degree not yet a whole notch
 };

@@ -2,6 +2,9 @@
 // window procedure themselves: the window system turns these into queued messages.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/pm_types.h"
 
 class qt_event_sink {
@@ -18,4 +21,6 @@ public:
     virtual void window_exposed() = 0;
     // A menu item was chosen.
     virtual void menu_command(USHORT id) = 0;
+    // Local files were dropped on the client, absolute paths in the order given.
+    virtual void files_dropped(const std::vector<std::string>&) {}
 };

@@ -62,3 +62,41 @@ MPARAM esc_key_flags(bool released) {
 }
 
 MPARAM esc_key_codes() { return MPFROM2SHORT(0, static_cast<SHORT>(VK_ESC)); }
+
+USHORT shift_flags(Qt::KeyboardModifiers modifiers) {
+    USHORT flags = 0;
+    if (modifiers & Qt::ShiftModifier) flags |= KC_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= KC_CTRL;
+    if (modifiers & Qt::AltModifier) flags |= KC_ALT;
+    return flags;
+}
+
+MPARAM pack_shift_flags(Qt::KeyboardModifiers modifiers) {
+    return MPFROM2SHORT(0, static_cast<SHORT>(shift_flags(modifiers)));
+}
+
+USHORT virtual_key_of(int qt_key) {
+    switch (qt_key) {
+        case Qt::Key_Escape: return VK_ESC;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_PageUp: return VK_PAGEUP;
+        case Qt::Key_PageDown: return VK_PAGEDOWN;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_End: return VK_END;
+        default: return 0;
+    }
+}
+
+MPARAM key_flags(USHORT vkey, Qt::KeyboardModifiers modifiers, bool released, bool repeated) {
+    USHORT flags = static_cast<USHORT>((vkey != 0 ? KC_VIRTUALKEY : KC_CHAR) | shift_flags(modifiers));
+    if (released) flags |= KC_KEYUP;
+    if (repeated) flags |= KC_PREVDOWN;
+    return MPFROM2SHORT(static_cast<SHORT>(flags), 0x0001);
+}
+
+MPARAM key_codes(USHORT vkey, char ch) {
+    return MPFROM2SHORT(static_cast<SHORT>(static_cast<unsigned char>(ch)), static_cast<SHORT>(vkey));
+}

@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <Qt>
+#include <QFlags>
 
 #include "platform/pm_types.h"
 
@@ -23,6 +24,17 @@ QPointF widget_point(POINTL client, int device_height, qreal ratio);
 // saturated to the 16-bit range.
 MPARAM pack_mouse_point(POINTL p);
 
+// The KC_ shift flags (KC_SHIFT, KC_CTRL, KC_ALT) of Qt's keyboard modifiers.
+USHORT shift_flags(Qt::KeyboardModifiers modifiers);
+// mp2 of a button or move message: hit test 0, the shift flags in the high word.
+MPARAM pack_shift_flags(Qt::KeyboardModifiers modifiers);
+// The virtual key of a Qt key that the client reads (arrows, pages, Home, End, Esc);
+// 0 for any other.
+USHORT virtual_key_of(int qt_key);
+// mp1 and mp2 of the WM_CHAR for a press (or release) of a virtual key, or of a
+// character when `vkey` is 0.
+MPARAM key_flags(USHORT vkey, Qt::KeyboardModifiers modifiers, bool released, bool repeated);
+MPARAM key_codes(USHORT vkey, char ch);
 // mp1 and mp2 of the WM_CHAR for an Esc press or release.
 MPARAM esc_key_flags(bool released);
 MPARAM esc_key_codes();

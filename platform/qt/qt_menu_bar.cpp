@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+
+#include <map>
 
 #include "platform/pm_constants.h"
 
@@ -27,6 +30,20 @@ qt_menu_bar::qt_menu_bar(QMenuBar* bar, const std::vector<menu_node>& tree, std:
         if (node.items.empty()) continue;  // the bar holds submenus only
         bar->addMenu(add_submenu(bar, node));
     }
+    add_shortcuts();
+}
+
+// The accelerators choose their items as the menu does; the menus show the first one
+// beside the item's text.
+void qt_menu_bar::add_shortcuts() {
+    std::map<USHORT, QList<QKeySequence>> keys;
+    for (const accelerator& a : accelerator_table())
+        keys[a.command].append(QKeySequence(QString::fromStdString(a.keys), QKeySequence::PortableText));
+    for (const auto& [id, sequences] : keys)
+        if (QAction* found = action(id)) {
+            found->setShortcuts(sequences);
+            found->setShortcutContext(Qt::WindowShortcut);
+        }
 }
 
 QMenu* qt_menu_bar::add_submenu(QWidget* parent, const menu_node& node) {
@@ -70,6 +87,8 @@ void qt_menu_bar::apply(const item_state& item) const {
         item.action->setChecked(checked);
     }
     item.action->setEnabled((item.attributes & MIA_DISABLED) == 0);
+    // A place without text (a recent file not yet known) is not shown.
+    if (!item.submenu) item.action->setVisible(!item.action->text().isEmpty());
 }
 
 bool qt_menu_bar::set_item_attr(USHORT id, USHORT mask, USHORT value) {
@@ -89,6 +108,7 @@ bool qt_menu_bar::set_item_text(USHORT id, const std::string& text) {
     auto found = items_.find(id);
     if (found == items_.end()) return false;
     found->second.action->setText(qt_mnemonic_text(text));
+    apply(found->second);
     return true;
 }
 

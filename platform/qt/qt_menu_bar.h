@@ -47,6 +47,7 @@ private:
     };
 
     void add_items(QMenu* menu, const std::vector<menu_node>& items);
+    void add_shortcuts();
     QMenu* add_submenu(QWidget* parent, const menu_node& node);
     void apply(const item_state& item) const;
     bool keeps_open(QMenu* menu) const;

@@ -8,7 +8,11 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "platform/pm_constants.h"
 #include "platform/qt/qt_client_widget.h"
@@ -71,8 +76,9 @@ QPointF global_from_desktop(POINTL p, qreal ratio) {
 }
 
 // The frame's normal size: two thirds of the available screen each way, centred.
-QRect restored_geometry(const QRect& available) {
-    const QSize size(available.width() * 2 / 3, available.height() * 2 / 3);
+QRect restored_geometry(const QRect& available, QSize kept) {
+    QSize size(available.width() * 2 / 3, available.height() * 2 / 3);
+    if (kept.width() >= 100 && kept.height() >= 100) size = kept.boundedTo(available.size());
     return QRect(available.topLeft() + QPoint((available.width() - size.width()) / 2,
                                               (available.height() - size.height()) / 2),
                  size);
@@ -96,6 +102,8 @@ Qt::CursorShape cursor_shape(HPOINTER pointer) {
     switch (static_cast<LONG>(pointer - pointer_base)) {
         case SPTR_WAIT: return Qt::WaitCursor;
         case SPTR_MOVE: return Qt::SizeAllCursor;
+        case SPTR_CROSS: return Qt::CrossCursor;
+        case SPTR_HAND: return Qt::ClosedHandCursor;
         default: return Qt::ArrowCursor;
     }
 }
@@ -107,9 +115,13 @@ Qt::CursorShape cursor_shape(HPOINTER pointer) {
 qt_window_system::qt_window_system(std::string help_directory) : help_directory_(std::move(help_directory)) {
     assert(QApplication::instance() && "the Qt window system needs a QApplication");
     clock_.start();
+    // The user's profile: $XDG_CONFIG_HOME/Orbalind/orbalind.conf on Linux.
+    settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            QStringLiteral("Orbalind"), QStringLiteral("orbalind"));
 }
 
 qt_window_system::~qt_window_system() {
+    timers_.clear();
     dialogs_.clear();
     helps_.clear();
     main_.reset();
@@ -144,6 +156,9 @@ HWND qt_window_system::create_std_window(HWND, ULONG style, ULONG frame_flags, c
         m.menu_bar = new qt_menu_bar(m.frame_widget->menuBar(), main_menu_resource(),
                                      [this](USHORT id) { menu_command(id); });
     }
+    m.status = new_handle();
+    m.status_label = new QLabel(m.frame_widget.get());
+    m.frame_widget->statusBar()->addWidget(m.status_label, 1);
     m.frame_widget->resize(initial_frame_cx, initial_frame_cy);
     if (client) *client = m.client;
 
@@ -151,8 +166,9 @@ HWND qt_window_system::create_std_window(HWND, ULONG style, ULONG frame_flags, c
     if (!main_) return NULLHANDLE;  // the client destroyed its own frame
     if (style & WS_VISIBLE) {
         if (style & WS_MAXIMIZED) {
-            // Restoring gives two thirds of the screen, centred, with the title bar on it.
-            if (QScreen* screen = the_screen()) m.frame_widget->setGeometry(restored_geometry(screen->availableGeometry()));
+            // Restoring gives the normal size kept from an earlier run, else two thirds of
+            // the screen; centred, with the title bar on it.
+            if (QScreen* screen = the_screen()) m.frame_widget->setGeometry(restored_geometry(screen->availableGeometry(), saved_normal_size()));
             m.frame_widget->showMaximized();
         } else {
             m.frame_widget->show();
@@ -175,7 +191,9 @@ bool qt_window_system::destroy_window(HWND hwnd) {
     if (!main_ || (hwnd != main_->frame && hwnd != main_->client)) return false;
     const HWND frame = main_->frame;
     const HWND client = main_->client;
+    save_normal_size(*main_->frame_widget);
     client_message(WM_DESTROY, 0, 0);
+    timers_.clear();
     if (capture_ == client) capture_ = NULLHANDLE;
     for (auto& [handle, help] : helps_) help->associate(nullptr);
     main_.reset();
@@ -274,6 +292,7 @@ HWND qt_window_system::window_from_id(HWND parent, ULONG id) {
     if (!main_ || parent != main_->frame) return NULLHANDLE;
     if (id == FID_MENU) return main_->menu;
     if (id == FID_CLIENT) return main_->client;
+    if (id == FID_STATUSLINE) return main_->status;
     return NULLHANDLE;
 }
 
@@ -497,6 +516,75 @@ void qt_window_system::menu_command(USHORT id) {
     if (main_)
         queue_.post(make_msg(main_->client, WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(id)),
                              MPFROM2SHORT(CMDSRC_MENU, 0)));
+}
+
+void qt_window_system::files_dropped(const std::vector<std::string>& paths) {
+    if (!main_ || paths.empty()) return;
+    dropped_.insert(dropped_.end(), paths.begin(), paths.end());
+    queue_.post(make_msg(main_->client, WM_FILESDROPPED, 0, 0));
+}
+
+// ---- services of a desktop viewer --------------------------------------------------
+
+bool qt_window_system::peek_msg(QMSG* msg, HWND hwnd, ULONG first, ULONG last, bool remove) {
+    // Input that waits in Qt's queue must be ours to look at.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return queue_.peek(msg, hwnd, first, last, remove);
+}
+
+bool qt_window_system::start_timer(HWND hwnd, ULONG id, ULONG ms) {
+    if (!is_client(hwnd)) return false;
+    std::unique_ptr<QTimer>& timer = timers_[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
+            if (main_ && !queue_.holds(main_->client, WM_TIMER))
+                queue_.post(make_msg(main_->client, WM_TIMER, MPFROMLONG(id), 0));
+        });
+    }
+    timer->start(static_cast<int>(std::min<ULONG>(ms, 1u << 30)));
+    return true;
+}
+
+bool qt_window_system::stop_timer(HWND hwnd, ULONG id) {
+    auto found = timers_.find(id);
+    if (found == timers_.end() || (hwnd != NULLHANDLE && !is_client(hwnd))) return false;
+    timers_.erase(found);
+    if (main_) queue_.discard(main_->client, WM_TIMER);
+    return true;
+}
+
+bool qt_window_system::set_window_text(HWND hwnd, const char* text) {
+    if (!main_ || hwnd != main_->status || !main_->status_label) return false;
+    main_->status_label->setText(QString::fromUtf8(text ? text : ""));
+    return true;
+}
+
+bool qt_window_system::query_profile_string(const char* app, const char* key, std::string* out) {
+    const QString name = QString::fromUtf8(app) + QLatin1Char('/') + QString::fromUtf8(key);
+    if (!settings_->contains(name)) return false;
+    *out = settings_->value(name).toString().toStdString();
+    return true;
+}
+
+bool qt_window_system::write_profile_string(const char* app, const char* key, const char* value) {
+    const QString name = QString::fromUtf8(app) + QLatin1Char('/') + QString::fromUtf8(key);
+    settings_->setValue(name, QString::fromUtf8(value));
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+std::vector<std::string> qt_window_system::take_dropped_files() { return std::exchange(dropped_, {}); }
+
+QSize qt_window_system::saved_normal_size() const {
+    return settings_->value(QStringLiteral("window/normal_size")).toSize();
+}
+
+void qt_window_system::save_normal_size(const QWidget& frame) {
+    const QSize size = frame.isMaximized() || frame.isFullScreen() ? frame.normalGeometry().size() : frame.size();
+    if (size.width() < 100 || size.height() < 100) return;
+    settings_->setValue(QStringLiteral("window/normal_size"), size);
+    settings_->sync();
 }
 
 // ---- accessors for tests -----------------------------------------------------------

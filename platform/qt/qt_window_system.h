@@ -11,12 +11,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_event_sink.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/window_core.h"
 #include "platform/window_core_queue.h"
 
+class QSettings;
+class QSize;
+class QTimer;
 class QWidget;
 class qt_client_widget;
 class qt_frame_window;
@@ -75,6 +79,14 @@ public:
     void beep(ULONG frequency, ULONG duration_ms) override;
     void sleep(ULONG ms) override;
 
+    bool peek_msg(QMSG* msg, HWND hwnd, ULONG first, ULONG last, bool remove) override;
+    bool start_timer(HWND hwnd, ULONG id, ULONG ms) override;
+    bool stop_timer(HWND hwnd, ULONG id) override;
+    bool set_window_text(HWND hwnd, const char* text) override;
+    bool query_profile_string(const char* app, const char* key, std::string* out) override;
+    bool write_profile_string(const char* app, const char* key, const char* value) override;
+    std::vector<std::string> take_dropped_files() override;
+
     // The backend's parts, for tests; null while they do not exist.
     qt_frame_window* frame_widget() const;
     qt_client_widget* client_widget() const;
@@ -101,6 +113,10 @@ private:
     void window_exposed() override;
     void close_requested() override;
     void menu_command(USHORT id) override;
+    void files_dropped(const std::vector<std::string>& paths) override;
+    // The frame's normal size kept from an earlier run; invalid when there is none.
+    QSize saved_normal_size() const;
+    void save_normal_size(const QWidget& frame);
 
     HWND new_handle() { return next_handle_++; }
     QMSG make_msg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) const;
@@ -124,4 +140,7 @@ private:
     HWND next_handle_ = 0x100;
     std::string help_directory_;
     QElapsedTimer clock_;
+    std::map<ULONG, std::unique_ptr<QTimer>> timers_;
+    std::unique_ptr<QSettings> settings_;
+    std::vector<std::string> dropped_;
 };

@@ -1,7 +1,10 @@
 // The client window on Qt: input becomes the client's messages with y upwards, the
 // presentation space follows the window's size and is shown as it is, and the loop
 // delivers queued messages before paints and ends with the quit message.
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -200,6 +203,51 @@ TEST_F(client_window_test, system_values_give_the_available_screen_and_pointers_
         ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, c.pointer));
         EXPECT_EQ(widget().cursor().shape(), c.shape);
     }
+}
+
+}  // namespace
+
+// ---- Services of a desktop viewer ------------------------------------------
+
+namespace {
+
+TEST_F(qt_window_test, settings_written_by_one_run_are_read_by_the_next) {
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "options", "sound_on", "1"));
+    WinDestroyWindow(frame);
+    frame = NULLHANDLE;
+    install_window_system(nullptr);
+    ws = std::make_unique<qt_window_system>();
+    install_window_system(ws.get());
+    char value[8] = {};
+    EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "options", "sound_on", "0", value, sizeof value), 1u);
+    EXPECT_STREQ(value, "1");
+    EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "options", "missing", "dflt", value, 3), 2u)
+        << "the default, cut to the buffer";
+    EXPECT_STREQ(value, "df");
+}
+
+TEST_F(qt_window_test, the_status_line_shows_the_text_it_is_given) {
+    const HWND line = WinWindowFromID(frame, FID_STATUSLINE);
+    ASSERT_NE(line, NULLHANDLE);
+    ASSERT_TRUE(WinSetWindowText(line, "Walk   |   Models: 1 in use"));
+    const QLabel* label = ws->frame_widget()->statusBar()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), "Walk   |   Models: 1 in use");
+}
+
+TEST_F(qt_window_test, a_timer_queues_one_tick_at_a_time_until_stopped) {
+    ASSERT_TRUE(WinStartTimer(0, client, 1, 10));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QMSG tick;
+    ASSERT_TRUE(WinPeekMsg(0, &tick, client, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(USHORT1FROMMP(tick.mp1), 1);
+    EXPECT_FALSE(WinPeekMsg(0, &tick, client, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "ticks do not pile up";
+    ASSERT_TRUE(WinStopTimer(0, client, 1));
+    waited.restart();
+    while (waited.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(WinPeekMsg(0, &tick, client, WM_TIMER, WM_TIMER, PM_NOREMOVE));
 }
 
 }  // namespace

@@ -33,7 +33,11 @@ protected:
             EXPECT_EQ(action, menu().action(node.id));
             EXPECT_EQ(action->text(), qt_mnemonic_text(node.text));
             EXPECT_EQ(action->isChecked(), (node.attributes & MIA_CHECKED) != 0);
-            EXPECT_EQ(action->isEnabled(), (node.attributes & MIA_DISABLED) == 0);
+            // A place without text is hidden, and Qt counts a hidden action as disabled.
+            EXPECT_EQ(action->isVisible(), !node.text.empty());
+            if (!node.text.empty()) {
+                EXPECT_EQ(action->isEnabled(), (node.attributes & MIA_DISABLED) == 0);
+            }
             EXPECT_EQ(menu().query_item_attr(node.id, 0xFFFF), node.attributes);
             if (!node.items.empty()) {
                 ASSERT_NE(action->menu(), nullptr);

@@ -1,6 +1,7 @@
 #include "qt_fixture.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -51,6 +52,8 @@ QApplication& test_application() {
 void qt_window_test::SetUp() {
     test_application();
     messages.clear();
+    // Each test starts from an empty profile (the test run's own configuration folder).
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orbalind"), QStringLiteral("orbalind")).clear();
     ws = std::make_unique<qt_window_system>(help_directory());
     install_window_system(ws.get());
     ASSERT_TRUE(WinRegisterClass(0, "Draw", recording_proc, CS_SIZEREDRAW, 0));

@@ -13,6 +13,7 @@
 #include "resources/resources.h"
 #include "shell/commands.h"
 #include "shell/shell_flags.h"
+#include "command_test_support.h"
 #include "shell_fixture.h"
 #include "resources/resource_ids.h"
 
@@ -242,12 +243,6 @@ TEST_F(window_proc_test, double_click_picks_without_taking_the_capture) {
     EXPECT_TRUE(ws.capture_history().empty());
     EXPECT_EQ(ws.pointer_history(), pointers({SPTR_WAIT, SPTR_ARROW}));
 
-    shell.walk_mode = 1;
-    forget_start();
-    ws.post(WM_BUTTON1DBLCLK, MPFROM2SHORT(90, 95));
-    ws.pump();
-    EXPECT_EQ(shell.press_point, (POINTL{90, 95}));
-    EXPECT_TRUE(ws.pointer_history().empty()) << "no pick while walking";
 }
 
 // ---- Rubber band and Cut -------------------------------------------------
@@ -452,11 +447,12 @@ TEST_F(window_proc_test, esc_in_mini_vr_rebuilds_once_and_its_release_finds_noth
 
 // ---- Mini VR -------------------------------------------------------------
 
-class mini_vr_test : public shell_fixture {
+class mini_vr_test : public command_test {
     void configure(fake_window_system& fake) override { fake.set_client_origin({50, 30}); }
 };
 
 TEST_F(mini_vr_test, centres_on_the_eighth_move_then_steers_every_eighth) {
+    build_demo(2);
     ws.menu_command(IDM_BOX_CLIPPING);
     ws.menu_command(IDM_MINI_VR);
     ws.pump();

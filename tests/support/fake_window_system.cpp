@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/raster/raster_surface.h"
 #include "resources/resources.h"
@@ -316,6 +317,7 @@ HWND fake_window_system::window_from_id(HWND parent, ULONG id) {
     if (parent != frame_hwnd || !frame_alive_) return NULLHANDLE;
     if (id == FID_MENU) return menu_hwnd;
     if (id == FID_CLIENT) return client_hwnd;
+    if (id == FID_STATUSLINE) return status_line_hwnd;
     return NULLHANDLE;
 }
 
@@ -760,3 +762,68 @@ bool fake_window_system::destroy_help_instance(HWND help) {
 void fake_window_system::beep(ULONG frequency, ULONG duration_ms) { beeps_.push_back({frequency, duration_ms}); }
 
 void fake_window_system::sleep(ULONG ms) { sleeps_.push_back(ms); }
+
+// ---- Services of a desktop viewer ----------------------------------------
+
+void fake_window_system::key(USHORT vkey, char ch, USHORT shift_flags) {
+    const USHORT kind = vkey != 0 ? KC_VIRTUALKEY : KC_CHAR;
+    post(WM_CHAR, MPFROMLONG(static_cast<ULONG>(kind | shift_flags) | 1u << 16),
+         MPFROM2SHORT(static_cast<SHORT>(static_cast<unsigned char>(ch)), static_cast<SHORT>(vkey)));
+}
+
+void fake_window_system::press_with(int button, SHORT x, SHORT y, USHORT shift_flags) {
+    post(button_message(WM_BUTTON1DOWN, button), MPFROM2SHORT(x, y), MPFROM2SHORT(0, static_cast<SHORT>(shift_flags)));
+}
+
+void fake_window_system::move_with(SHORT x, SHORT y, USHORT shift_flags) {
+    post(WM_MOUSEMOVE, MPFROM2SHORT(x, y), MPFROM2SHORT(0, static_cast<SHORT>(shift_flags)));
+}
+
+void fake_window_system::wheel(SHORT x, SHORT y, SHORT notches, USHORT shift_flags) {
+    post(WM_MOUSEWHEEL, MPFROM2SHORT(x, y), MPFROM2SHORT(notches, static_cast<SHORT>(shift_flags)));
+}
+
+void fake_window_system::drop_files(std::vector<std::string> paths) {
+    for (std::string& p : paths) dropped_.push_back(std::move(p));
+    post(WM_FILESDROPPED);
+}
+
+bool fake_window_system::fire_timer(ULONG id) {
+    if (!timers_.count(id)) return false;
+    post(WM_TIMER, MPFROMLONG(id));
+    return true;
+}
+
+bool fake_window_system::peek_msg(QMSG* msg, HWND hwnd, ULONG first, ULONG last, bool remove) {
+    return queue_.peek(msg, hwnd, first, last, remove);
+}
+
+bool fake_window_system::start_timer(HWND hwnd, ULONG id, ULONG ms) {
+    if (hwnd != client_hwnd || !frame_alive_) return false;
+    timers_[id] = ms;
+    return true;
+}
+
+bool fake_window_system::stop_timer(HWND, ULONG id) { return timers_.erase(id) > 0; }
+
+bool fake_window_system::set_window_text(HWND hwnd, const char* text) {
+    if (hwnd != status_line_hwnd || !frame_alive_) return false;
+    status_text_ = text;
+    return true;
+}
+
+bool fake_window_system::query_profile_string(const char* app, const char* key, std::string* out) {
+    auto section = profile_.find(app);
+    if (section == profile_.end()) return false;
+    auto found = section->second.find(key);
+    if (found == section->second.end()) return false;
+    *out = found->second;
+    return true;
+}
+
+bool fake_window_system::write_profile_string(const char* app, const char* key, const char* value) {
+    profile_[app][key] = value;
+    return true;
+}
+
+std::vector<std::string> fake_window_system::take_dropped_files() { return std::exchange(dropped_, {}); }

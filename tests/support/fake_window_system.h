@@ -206,6 +206,7 @@ public:
     static constexpr HDC client_hdc = 0x51;
     static constexpr HWND first_dialog_hwnd = 0x2001;
     static constexpr HWND file_dialog_hwnd = 0x3001;
+    static constexpr HWND status_line_hwnd = 0x1005;
 
     fake_window_system();
     ~fake_window_system() override;
@@ -240,6 +241,17 @@ public:
     // Esc as WM_CHAR: KC_VIRTUALKEY with VK_ESC in the high word of mp2; KC_KEYUP on release.
     void esc_press();
     void esc_release();
+    // Any other key as WM_CHAR: a virtual key (`vkey` != 0) or a character, with KC_ shift flags.
+    void key(USHORT vkey, char ch = 0, USHORT shift_flags = 0);
+    // Button down and mouse moves carrying KC_ shift flags in the high word of mp2.
+    void press_with(int button, SHORT x, SHORT y, USHORT shift_flags);
+    void move_with(SHORT x, SHORT y, USHORT shift_flags);
+    // Wheel notches (positive away from the user) at a client point.
+    void wheel(SHORT x, SHORT y, SHORT notches, USHORT shift_flags = 0);
+    // Files dropped on the client: WM_FILESDROPPED, the paths kept for WinTakeDroppedFiles.
+    void drop_files(std::vector<std::string> paths);
+    // Posts WM_TIMER for a running timer, as if its period had passed; false when it is not running.
+    bool fire_timer(ULONG id);
     // Dispatches until the queue is empty and nothing is invalid. Stops at WM_QUIT
     // (see quit_seen()); fails the test after 100000 messages.
     void pump();
@@ -302,6 +314,12 @@ public:
     const std::vector<SWCNTRL>& switch_entries() const { return switch_entries_; }
     const std::vector<beep_record>& beeps() const { return beeps_; }
     const std::vector<ULONG>& sleeps() const { return sleeps_; }
+    // Running timers: id -> period in ms.
+    const std::map<ULONG, ULONG>& timers() const { return timers_; }
+    // The status line's text as last set.
+    const std::string& status_text() const { return status_text_; }
+    // The user's profile, section -> key -> value; tests may preset it before creation.
+    std::map<std::string, std::map<std::string, std::string>>& profile() { return profile_; }
     // Forgets the histories of pointers, captures, beeps, sleeps, invalidations,
     // menu and help messages and message boxes; state (capture, menu, region) stays.
     void clear_histories();
@@ -353,6 +371,14 @@ public:
 
     void beep(ULONG frequency, ULONG duration_ms) override;
     void sleep(ULONG ms) override;
+
+    bool peek_msg(QMSG* msg, HWND hwnd, ULONG first, ULONG last, bool remove) override;
+    bool start_timer(HWND hwnd, ULONG id, ULONG ms) override;
+    bool stop_timer(HWND hwnd, ULONG id) override;
+    bool set_window_text(HWND hwnd, const char* text) override;
+    bool query_profile_string(const char* app, const char* key, std::string* out) override;
+    bool write_profile_string(const char* app, const char* key, const char* value) override;
+    std::vector<std::string> take_dropped_files() override;
 
     // The control that has the focus in an open dialog; 0 when none has or no such dialog.
     USHORT focused_item(HWND dialog) const;
@@ -456,4 +482,8 @@ private:
     std::vector<SWCNTRL> switch_entries_;
     std::vector<beep_record> beeps_;
     std::vector<ULONG> sleeps_;
+    std::map<ULONG, ULONG> timers_;
+    std::string status_text_;
+    std::map<std::string, std::map<std::string, std::string>> profile_;
+    std::vector<std::string> dropped_;
 };

@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include "platform/pm_constants.h"
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ void collect_commands(const std::vector<menu_node>& items, std::vector<std::stri
             collect_commands(node.items, out);
             continue;
         }
-        if (node.text.empty()) continue;  // separator
+        if (node.text.empty()) continue;  // separator, or a recent file's empty place
+        if (node.attributes & MIA_DISABLED && node.text == "(none)") continue;  // no recent file yet
         std::string text;
         for (char c : node.text)
             if (c != '~') text += c;

@@ -3,6 +3,8 @@
 # Every process started here is ended by its id when the test exits.
 
 title="Orbalind for OS/2"
+# Height of the status line under the client, with a margin.
+status_line_h=32
 screen_w=${screen_w:-1280}
 screen_h=${screen_h:-1024}
 xvfb_pid=""
@@ -10,6 +12,9 @@ wm_pid=""
 app_pid=""
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"
+# Settings of a run of our own, kept between the starts of one test only.
+export XDG_CONFIG_HOME="$runtime_dir/config"
+mkdir -p "$XDG_CONFIG_HOME"
 
 e2e_cleanup() {
     for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
@@ -68,11 +73,11 @@ start_program() {
     Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
     WIDTH=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
     HEIGHT=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
-    # The client area: below the menu bar, inside the window.
+    # The client area: below the menu bar, above the status line, inside the window.
     client_x=$((X + 10))
     client_y=$((Y + 40))
     client_w=$((WIDTH - 20))
-    client_h=$((HEIGHT - 50))
+    client_h=$((HEIGHT - 50 - status_line_h))
     centre_x=$((X + WIDTH / 2))
     centre_y=$((Y + 20 + (HEIGHT - 20) / 2))
 }
