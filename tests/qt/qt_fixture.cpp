@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +45,9 @@ QApplication& test_application() {
     static int argc = 1;
     static char name[] = "orbalind_qt_tests";
     static char* argv[] = {name, nullptr};
+    // The profile goes to the test run's own folder, never to the user's.
+    static const bool own_profile = ::setenv("XDG_CONFIG_HOME", ORBALIND_TEST_OUTPUT "/config_qt", 1) == 0;
+    (void)own_profile;
     // Kept for the whole process: Qt's own statics outlive the tests.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
