@@ -1,6 +1,7 @@
 // Whole navigation steps through the real window procedure on the scripted fake
 // window system, drawing into a 1600 x 1000 raster surface: a walk step (reproject
-// every model, redraw) and a Mini VR steering step.
+// every model, redraw) and a Mini VR steering step, each in the wire frame and the
+// covered view of the ripple on a 200 x 200 and a 999 x 999 grid.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -44,9 +45,11 @@ struct viewer {
     void clear_histories() { ws.clear_histories(); }
 };
 
+enum view_kind { wire_frame = 0, covered = 1 };
+
 void walk_step(benchmark::State& state) {
     viewer v;
-    v.ripple(static_cast<int>(state.range(0)), true);
+    v.ripple(static_cast<int>(state.range(0)), state.range(1) == covered);
     v.command(85);
     int k = 0;
     for (auto _ : state) {
@@ -58,11 +61,14 @@ void walk_step(benchmark::State& state) {
         if (k % 64 == 0) v.clear_histories();
     }
 }
-BENCHMARK(walk_step)->Arg(200)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(walk_step)
+    ->ArgNames({"grid", "covered"})
+    ->ArgsProduct({{200, 999}, {wire_frame, covered}})
+    ->Unit(benchmark::kMillisecond);
 
 void mini_vr_step(benchmark::State& state) {
     viewer v;
-    v.ripple(200, false);
+    v.ripple(static_cast<int>(state.range(0)), state.range(1) == covered);
     v.command(60);
     for (int i = 0; i < 8; ++i) v.ws.move(static_cast<SHORT>(800 + i), 500);  // centres the pointer once
     v.ws.pump();
@@ -75,6 +81,9 @@ void mini_vr_step(benchmark::State& state) {
         if (k % 64 == 0) v.clear_histories();
     }
 }
-BENCHMARK(mini_vr_step)->Unit(benchmark::kMillisecond);
+BENCHMARK(mini_vr_step)
+    ->ArgNames({"grid", "covered"})
+    ->ArgsProduct({{200, 999}, {wire_frame, covered}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,32 +1,46 @@
 #!/usr/bin/env bash
 # Renders the same surface with orbalind-render, gnuplot and matplotlib, each as a
-# whole process, and prints the wall times and their ratios.
+# whole process pinned to one core, and prints one table: the median wall time of each,
+# the median of the per-round ratios, and the peak memory of each.
 #
 # The surface is the ripple of Model7 (12u, 12v, 12*pi*sin(0.85(u^2+v^2))/(u^2+v^2) over
-# [-3.142, 3.142]^2) on a 200 x 200 and a 500 x 500 grid, every cell filled and
-# outlined, painted farthest first, into a 1600 x 1000 PNG:
-#   orbalind-render --model 7 --view covered
-#   gnuplot         pm3d depthorder with cell borders, png terminal
-#   matplotlib      plot_surface with every row and column, Agg
-# Each program evaluates the surface itself. The best of RUNS runs (default 3) counts.
+# [-3.142, 3.142]^2) on an n x n grid, into a 1600 x 1000 PNG, in three views:
+#   covered  every cell filled and outlined, farthest first
+#            orbalind-render --view covered; gnuplot pm3d depthorder with cell borders;
+#            matplotlib plot_surface with every row and column
+#   hidden   cells filled black with white edges, farthest first
+#            orbalind-render --view hidden; matplotlib plot_surface with black faces and
+#            white edges (the fair peer); gnuplot's hidden3d is shown beside it, marked
+#            as another algorithm (it removes hidden lines, it paints no faces)
+#   wire     every grid line
+#            orbalind-render --view wire; gnuplot lines; matplotlib plot_wireframe
+# Each program evaluates the surface itself. The rounds are interleaved (ours, gnuplot,
+# matplotlib, ours, ...) so that a change of the machine's load meets all three alike.
 #
 # Usage: bench/peers.sh [ORBALIND_RENDER]
 #   ORBALIND_RENDER defaults to build/release/orbalind-render, built (Release) when missing.
-# Installs gnuplot-nox and python3-matplotlib when missing (apt-get, through sudo when
-# not root).
+#   ROUNDS (default 5, at least 5), CORE (default: the last one), GRIDS (default
+#   "200 500 999"), VIEWS (default "covered hidden wire"), THREADS (default 1: the
+#   figures are for one core).
+# Installs gnuplot-nox, python3-matplotlib and time when missing (apt-get, through sudo
+# when not root).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 render=${1:-$root/build/release/orbalind-render}
-runs=${RUNS:-3}
-grids=(200 500)
+rounds=${ROUNDS:-5}
+[ "$rounds" -ge 5 ] || rounds=5
+core=${CORE:-$(($(nproc) - 1))}
+read -r -a grids <<<"${GRIDS:-200 500 999}"
+read -r -a views <<<"${VIEWS:-covered hidden wire}"
+threads=${THREADS:-1}
 width=1600
 height=1000
 # Debian's interpreter, where python3-matplotlib installs; not whatever python3 is first on PATH.
 python=/usr/bin/python3
 
 source "$root/scripts/install_missing.sh"
-orbalind_install_missing gnuplot-nox python3-matplotlib >&2
+orbalind_install_missing gnuplot-nox python3-matplotlib time >&2
 
 if [ ! -x "$render" ]; then
   echo "building $render (Release)" >&2
@@ -38,26 +52,36 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The scripts of the two peers for grid n.
+surface_gp='r2(u, v) = (u + 1e-8)**2 + (v + 1e-8)**2
+splot [-3.142:3.142] [-3.142:3.142] 37.699111848 * sin(0.85 * r2(x, y)) / r2(x, y)'
+
+# The gnuplot script for view $1 on grid $2; $3 is "hidden3d" for gnuplot's own hidden-line removal.
 write_gnuplot() {
-  local n=$1 out=$2
-  cat <<EOF
+  local view=$1 n=$2 out=$3
+  cat <<EOT
 set terminal png size $width,$height
 set output '$out'
-set pm3d depthorder border lc rgb 'black'
 unset colorbox
 unset key
 set view 70, 300
 set samples $((n + 1)), $((n + 1))
 set isosamples $((n + 1)), $((n + 1))
-r2(u, v) = (u + 1e-8)**2 + (v + 1e-8)**2
-splot [-3.142:3.142] [-3.142:3.142] 37.699111848 * sin(0.85 * r2(x, y)) / r2(x, y) with pm3d
-EOF
+EOT
+  case $view in
+    covered) echo "set pm3d depthorder border lc rgb 'black'"; echo "$surface_gp with pm3d" ;;
+    hidden3d) echo "set hidden3d"; echo "$surface_gp with lines lc rgb 'blue'" ;;
+    wire) echo "$surface_gp with lines lc rgb 'blue'" ;;
+  esac
 }
 
 write_matplotlib() {
-  local n=$1 out=$2
-  cat <<EOF
+  local view=$1 n=$2 out=$3 draw
+  case $view in
+    covered) draw='ax.plot_surface(12 * U, 12 * V, Z, rstride=1, cstride=1, color="#800080", edgecolor="black", linewidth=0.3)' ;;
+    hidden) draw='ax.plot_surface(12 * U, 12 * V, Z, rstride=1, cstride=1, color="black", edgecolor="white", linewidth=0.3, shade=False)' ;;
+    wire) draw='ax.plot_wireframe(12 * U, 12 * V, Z, rstride=1, cstride=1, color="blue", linewidth=0.3)' ;;
+  esac
+  cat <<EOT
 import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt
@@ -69,53 +93,83 @@ R = U * U + V * V
 Z = 37.699111848 * np.sin(0.85 * R) / R
 fig = plt.figure(figsize=($width / 100, $height / 100), dpi=100)
 ax = fig.add_subplot(projection="3d")
-ax.plot_surface(12 * U, 12 * V, Z, rstride=1, cstride=1, color="#800080", edgecolor="black", linewidth=0.3)
+$draw
 fig.savefig("$out")
-EOF
+EOT
+}
+
+# Runs a command pinned to the core under /usr/bin/time; prints "seconds peak_kB".
+# The command must write $1.
+timed() {
+  local out=$1
+  shift
+  rm -f "$out"
+  if ! taskset -c "$core" /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"; then
+    echo "failed: $*" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  fi
+  [ -s "$out" ] || { echo "no picture from: $*" >&2; exit 1; }
+  # %e has two decimals only: the wall time is taken again from the clock.
+  cat "$work/time"
 }
 
 now() { date +%s.%N; }
 
-# Best wall time in seconds of `runs` runs of a command; the command must write $out.
-best_time() {
-  local out=$1
+# One round of one program: "seconds peak_kB".
+run_once() {
+  local out=$1 start end peak
   shift
-  local best="" i start end t
-  for ((i = 0; i < runs; i++)); do
-    rm -f "$out"
-    start=$(now)
-    "$@" >/dev/null 2>"$work/stderr" || { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
-    end=$(now)
-    [ -s "$out" ] || { echo "no picture from: $*" >&2; exit 1; }
-    t=$(awk -v a="$end" -v b="$start" 'BEGIN { print a - b }')
-    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-  done
-  printf '%.3f' "$best"
+  start=$(now)
+  peak=$(timed "$out" "$@" | awk '{ print $2 }')
+  end=$(now)
+  awk -v a="$end" -v b="$start" -v m="$peak" 'BEGIN { printf "%.4f %d\n", a - b, m }'
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }
 
-printf '%-9s %17s %10s %12s %17s %20s\n' grid "orbalind-render" gnuplot matplotlib "gnuplot/orbalind" "matplotlib/orbalind"
-met=1
-for n in "${grids[@]}"; do
-  write_gnuplot "$n" "$work/gnuplot.png" >"$work/surface.gp"
-  write_matplotlib "$n" "$work/matplotlib.png" >"$work/surface.py"
-  t_render=$(best_time "$work/orbalind.png" "$render" --model 7 --view covered --grid "$n,$n" \
-    --size "${width}x${height}" -o "$work/orbalind.png")
-  t_gnuplot=$(best_time "$work/gnuplot.png" gnuplot "$work/surface.gp")
-  t_matplotlib=$(best_time "$work/matplotlib.png" "$python" "$work/surface.py")
-  r_gnuplot=$(ratio "$t_gnuplot" "$t_render")
-  r_matplotlib=$(ratio "$t_matplotlib" "$t_render")
-  printf '%-9s %15s s %8s s %10s s %16sx %19sx\n' "${n}x${n}" "$t_render" "$t_gnuplot" "$t_matplotlib" \
-    "$r_gnuplot" "$r_matplotlib"
-  if [ "$n" -eq 500 ]; then
-    at_least "$r_gnuplot" 10 || met=0
-    at_least "$r_matplotlib" 50 || met=0
-  fi
+printf 'one core (cpu %s), %s rounds interleaved, %dx%d PNG, orbalind-render --threads %s\n' "$core" "$rounds" \
+  "$width" "$height" "$threads"
+printf '%-8s %-5s %-22s %10s %10s %18s %10s %16s\n' view grid peer "ours s" "peer s" "peer/ours (range)" "ours MB" "peer MB"
+for view in "${views[@]}"; do
+  for n in "${grids[@]}"; do
+    peers=(gnuplot matplotlib)
+    [ "$view" = hidden ] && peers=(matplotlib gnuplot-hidden3d)
+    : >"$work/ours"
+    for p in "${peers[@]}"; do : >"$work/$p"; : >"$work/ratio_$p"; done
+    for p in "${peers[@]}"; do
+      case $p in
+        gnuplot) write_gnuplot "$view" "$n" "$work/$p.png" >"$work/$p.gp" ;;
+        gnuplot-hidden3d) write_gnuplot hidden3d "$n" "$work/$p.png" >"$work/$p.gp" ;;
+        matplotlib) write_matplotlib "$view" "$n" "$work/$p.png" >"$work/$p.py" ;;
+      esac
+    done
+    for ((r = 0; r < rounds; r++)); do
+      ours=$(run_once "$work/ours.png" "$render" --model 7 --view "$view" --grid "$n,$n" --threads "$threads" \
+        --size "${width}x${height}" -o "$work/ours.png")
+      echo "$ours" >>"$work/ours"
+      for p in "${peers[@]}"; do
+        case $p in
+          gnuplot*) theirs=$(run_once "$work/$p.png" gnuplot "$work/$p.gp") ;;
+          matplotlib) theirs=$(run_once "$work/$p.png" "$python" "$work/$p.py") ;;
+        esac
+        echo "$theirs" >>"$work/$p"
+        awk -v a="${theirs% *}" -v b="${ours% *}" 'BEGIN { printf "%.2f\n", a / b }' >>"$work/ratio_$p"
+      done
+    done
+    t_ours=$(awk '{ print $1 }' "$work/ours" | median)
+    m_ours=$(awk '{ print $2 }' "$work/ours" | sort -n | tail -1)
+    for p in "${peers[@]}"; do
+      label=$p
+      [ "$p" = gnuplot-hidden3d ] && label="gnuplot hidden3d (other)"
+      t_peer=$(awk '{ print $1 }' "$work/$p" | median)
+      m_peer=$(awk '{ print $2 }' "$work/$p" | sort -n | tail -1)
+      r_med=$(median <"$work/ratio_$p")
+      r_range=$(spread <"$work/ratio_$p")
+      printf '%-8s %-5s %-22s %10.3f %10.3f %18s %10.1f %16.1f\n' "$view" "$n" "$label" "$t_ours" "$t_peer" \
+        "${r_med}x ($r_range)" "$(awk -v k="$m_ours" 'BEGIN { print k / 1024 }')" \
+        "$(awk -v k="$m_peer" 'BEGIN { print k / 1024 }')"
+    done
+  done
 done
-if [ "$met" -eq 1 ]; then
-  echo "500x500 target (>= 10x gnuplot, >= 50x matplotlib): met"
-else
-  echo "500x500 target (>= 10x gnuplot, >= 50x matplotlib): missed"
-fi

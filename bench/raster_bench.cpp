@@ -87,11 +87,12 @@ std::vector<segment> make_lines(size_t count, placement where) {
     return out;
 }
 
+// Seconds per item, which the report prints with its SI prefix ("72.4ns").
 void per_item(benchmark::State& state, size_t items) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * items));
-    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(items) * 1e-9,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_item"] = benchmark::Counter(static_cast<double>(items),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 void outlined_quads(benchmark::State& state) {
