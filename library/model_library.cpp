@@ -37,7 +37,9 @@ int16_t& option_flag(model& m, model_option option) {
 // The active models in `view`; a query message when none is active.
 void show_selected(scene_context& sc, scene_view view) {
     int count = 0;
-    scene_pass pass{view, scene_models::active};
+    scene_pass pass;
+    pass.view = view;
+    pass.models = scene_models::active;
     pass.before_model = [&](model&) { ++count; };
     pass.after_models = [&] {
         if (count == 0) show_query_message("No active model is chosen.");
@@ -135,7 +137,8 @@ void show_visual_bounds(scene_context& sc) { show_selected(sc, scene_view::conto
 
 void transform_active_models(scene_context& sc) {
     bool asked = false;
-    scene_pass pass{scene_view::as_chosen, scene_models::active};
+    scene_pass pass;
+    pass.models = scene_models::active;
     pass.before_model = [&](model& m) {
         if (!asked) {
             // The outcome is not tested: after CANCEL the last confirmed values apply.

@@ -111,18 +111,9 @@ bool read_points(text_stream& in, body& b, std::string* reason) {
     for (dot& d : b.dots) {
         if (!next_real(in, d.x) || !next_real(in, d.y) || !next_real(in, d.z))
             return fail(reason, "a point coordinate is missing or not a finite number");
-        if (first) {
-            b.x_min = b.x_max = d.x;
-            b.y_min = b.y_max = d.y;
-            b.z_min = b.z_max = d.z;
-            first = false;
-        }
-        if (d.x > b.x_max) b.x_max = d.x;
-        if (d.x < b.x_min) b.x_min = d.x;
-        if (d.y > b.y_max) b.y_max = d.y;
-        if (d.y < b.y_min) b.y_min = d.y;
-        if (d.z > b.z_max) b.z_max = d.z;
-        if (d.z < b.z_min) b.z_min = d.z;
+        if (first) start_bounds(b, d);
+        first = false;
+        widen_bounds(b, d);
     }
     return true;
 }

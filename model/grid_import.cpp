@@ -47,18 +47,8 @@ void copy_points(const imported_grid& g, body& b) {
 }
 
 void store_bounds(body& b) {
-    const dot& first = b.dots[1];
-    b.x_min = b.x_max = first.x;
-    b.y_min = b.y_max = first.y;
-    b.z_min = b.z_max = first.z;
-    for (const dot& d : b.dots) {
-        if (d.x > b.x_max) b.x_max = d.x;
-        if (d.x < b.x_min) b.x_min = d.x;
-        if (d.y > b.y_max) b.y_max = d.y;
-        if (d.y < b.y_min) b.y_min = d.y;
-        if (d.z > b.z_max) b.z_max = d.z;
-        if (d.z < b.z_min) b.z_min = d.z;
-    }
+    start_bounds(b, b.dots[1]);
+    for (const dot& d : b.dots) widen_bounds(b, d);
 }
 
 }  // namespace

@@ -99,18 +99,8 @@ void evaluate_patch(model& m, int p) {
         }
     });
     // In dot order, so that ties and NaN coordinates settle as one pass over the dots does.
-    b.x_min = b.x_max = dots[0].x;
-    b.y_min = b.y_max = dots[0].y;
-    b.z_min = b.z_max = dots[0].z;
-    for (int32_t k = 1; k < count; ++k) {
-        const dot& d = dots[k];
-        b.x_min = std::min(b.x_min, d.x);
-        b.x_max = std::max(b.x_max, d.x);
-        b.y_min = std::min(b.y_min, d.y);
-        b.y_max = std::max(b.y_max, d.y);
-        b.z_min = std::min(b.z_min, d.z);
-        b.z_max = std::max(b.z_max, d.z);
-    }
+    start_bounds(b, dots[0]);
+    for (int32_t k = 1; k < count; ++k) widen_bounds(b, dots[k]);
 }
 
 void link_dots(model& m, int p) {

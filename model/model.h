@@ -189,6 +189,22 @@ void for_each_model_in_use(F&& f) {
         if (m.in_use == 1) f(m);
     });
 }
+// The body's bounds x_min..z_max: set to the one dot `d`, then widened to hold `d`.
+// A NaN coordinate widens nothing.
+inline void start_bounds(body& b, const dot& d) {
+    b.x_min = b.x_max = d.x;
+    b.y_min = b.y_max = d.y;
+    b.z_min = b.z_max = d.z;
+}
+inline void widen_bounds(body& b, const dot& d) {
+    if (d.x < b.x_min) b.x_min = d.x;
+    if (d.x > b.x_max) b.x_max = d.x;
+    if (d.y < b.y_min) b.y_min = d.y;
+    if (d.y > b.y_max) b.y_max = d.y;
+    if (d.z < b.z_min) b.z_min = d.z;
+    if (d.z > b.z_max) b.z_max = d.z;
+}
+
 inline bool is_active(const model& m) { return m.in_use == 1 && m.active == 1; }
 
 // Gives every slot its body and projection records and empty options. Called once,

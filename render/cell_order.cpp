@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/bounds.h"
 #include "view/projection.h"
 
 namespace {
@@ -34,14 +35,9 @@ struct cell_bounds {
 // Every pixel a cell paints, outline included, lies within its corners' bounds.
 cell_bounds bounds_of(const cell_set& c, int32_t k) {
     const POINTL corners[4] = {c.device[k], c.device[k + c.r], c.device[k + c.r + 1], c.device[k + 1]};
-    cell_bounds b{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
-    for (const POINTL& p : corners) {
-        b.x_min = std::min<int64_t>(b.x_min, p.x);
-        b.x_max = std::max<int64_t>(b.x_max, p.x);
-        b.y_min = std::min<int64_t>(b.y_min, p.y);
-        b.y_max = std::max<int64_t>(b.y_max, p.y);
-    }
-    return b;
+    bounds2<int64_t> b = bounds2<int64_t>::of(corners[0].x, corners[0].y);
+    for (const POINTL& p : corners) b.add(p.x, p.y);
+    return {b.x_min, b.x_max, b.y_min, b.y_max};
 }
 
 bool apart(const cell_bounds& a, const cell_bounds& b) {

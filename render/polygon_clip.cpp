@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/bounds.h"
 #include "platform/pm_gpi.h"
 #include "render/device_mapping.h"
 #include "render/line_clip.h"
@@ -171,14 +172,9 @@ double polygon_orientation(const POINTL* p, ULONG n) {
 }
 
 point_bounds polygon_bounds(const POINTL* p, ULONG n) {
-    point_bounds b{p[0].x, p[0].x, p[0].y, p[0].y};
-    for (ULONG k = 1; k < n; ++k) {
-        b.x_min = std::min(b.x_min, p[k].x);
-        b.x_max = std::max(b.x_max, p[k].x);
-        b.y_min = std::min(b.y_min, p[k].y);
-        b.y_max = std::max(b.y_max, p[k].y);
-    }
-    return b;
+    bounds2<LONG> b = bounds2<LONG>::of(p[0].x, p[0].y);
+    for (ULONG k = 1; k < n; ++k) b.add(p[k].x, p[k].y);
+    return {b.x_min, b.x_max, b.y_min, b.y_max};
 }
 
 int16_t point_in_convex_polygon(const POINTL* poly, ULONG n, POINTL p) {

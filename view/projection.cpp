@@ -9,6 +9,7 @@
 #include <new>
 
 #include "model/busy_pointer.h"
+#include "platform/bounds.h"
 #include "platform/parallel_loops.h"
 #include "view/observer.h"
 #include "view/transform.h"
@@ -154,21 +155,17 @@ void project_body(eye_angles e, body& b, body_proj& p) {
     const frame f = make_frame(e, d, p.img_rot, p.img_dx, p.img_dy);
 
     const int32_t count = std::min({(b.nu + 1) * (b.nv + 1), b.dots.size(), p.pdots.size()});
-    constexpr float inf = std::numeric_limits<float>::infinity();
     const dot* dots = b.dots.begin();
     pdot* pdots = p.pdots.begin();
     // Each piece keeps the extent of its dots; the pieces' extents are joined in dot
     // order, which settles ties and NaN image points as one pass over the dots does.
-    struct extent {
-        float x_max = -inf, x_min = inf, y_max = -inf, y_min = inf;
-    };
     constexpr int64_t most_pieces = 256;
     const int64_t piece = std::max<int64_t>(8192, (int64_t(count) + most_pieces - 1) / most_pieces);
     const int64_t pieces = (std::max<int64_t>(count, 0) + piece - 1) / piece;
-    extent parts[most_pieces];
+    bounds2<float> parts[most_pieces];
     parallel_ranges(pieces, 1, [&](int64_t first_piece, int64_t end_piece) {
         for (int64_t q = first_piece; q < end_piece; ++q) {
-            extent e;
+            bounds2<float> e = bounds2<float>::none();
             const int64_t end = std::min<int64_t>(count, (q + 1) * piece);
             for (int64_t k = q * piece; k < end; ++k) {
                 const dot& dt = dots[k];
@@ -177,21 +174,14 @@ void project_body(eye_angles e, body& b, body_proj& p) {
                 pd.depth = eye_depth(f, pp);
                 pd.flags = (pd.flags & ~visibility_mask) | (lies_behind_eye(f, pp, pd.depth) ? behind_eye : 0u);
                 store_image_point(f, pp, pd);
-                e.x_max = std::max(e.x_max, pd.img_x);
-                e.x_min = std::min(e.x_min, pd.img_x);
-                e.y_max = std::max(e.y_max, pd.img_y);
-                e.y_min = std::min(e.y_min, pd.img_y);
+                e.add(pd.img_x, pd.img_y);
             }
             parts[q] = e;
         }
     });
-    float x_max = -inf, x_min = inf, y_max = -inf, y_min = inf;
-    for (int64_t q = 0; q < pieces; ++q) {
-        x_max = std::max(x_max, parts[q].x_max);
-        x_min = std::min(x_min, parts[q].x_min);
-        y_max = std::max(y_max, parts[q].y_max);
-        y_min = std::min(y_min, parts[q].y_min);
-    }
+    bounds2<float> extent = bounds2<float>::none();
+    for (int64_t q = 0; q < pieces; ++q) extent.add(parts[q]);
+    float x_min = extent.x_min, x_max = extent.x_max, y_min = extent.y_min, y_max = extent.y_max;
     if (!(x_min <= x_max)) x_min = x_max = 0.0f;  // no dot, or no comparable image point
     if (!(y_min <= y_max)) y_min = y_max = 0.0f;
     p.img_x_max = x_max;

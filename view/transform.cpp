@@ -73,18 +73,10 @@ void rotate_body(body& b) {
         d.x = r.x;
         d.y = r.y;
         d.z = r.z;
-        if (k == 1) {
-            b.x_min = b.x_max = r.x;
-            b.y_min = b.y_max = r.y;
-            b.z_min = b.z_max = r.z;
-        } else {
-            b.x_min = std::min(b.x_min, r.x);
-            b.x_max = std::max(b.x_max, r.x);
-            b.y_min = std::min(b.y_min, r.y);
-            b.y_max = std::max(b.y_max, r.y);
-            b.z_min = std::min(b.z_min, r.z);
-            b.z_max = std::max(b.z_max, r.z);
-        }
+        if (k == 1)
+            start_bounds(b, d);
+        else
+            widen_bounds(b, d);
     }
     for (axis_segment& axis : b.axes) {
         const point3 origin{axis.origin[0], axis.origin[1], axis.origin[2]};

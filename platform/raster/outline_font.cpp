@@ -12,6 +12,8 @@
 #include <strings.h>
 #include <type_traits>
 
+#include "platform/bounds.h"
+
 namespace {
 
 // The face names of the program's fonts, as fontconfig knows them; fontconfig alone
@@ -186,16 +188,14 @@ bool rasterize_glyph(const glyph_outline& glyph, const text_matrix& m, double ox
     std::vector<double>& py = work.py;
     px.resize(n);
     py.resize(n);
-    double x_min = HUGE_VAL, y_min = HUGE_VAL, x_max = -HUGE_VAL, y_max = -HUGE_VAL;
+    bounds2<double> hull = bounds2<double>::none();
     for (size_t i = 0; i < n; ++i) {
         px[i] = ox + m.xx * glyph.x[i] + m.xy * glyph.y[i];
         py[i] = oy + m.yx * glyph.x[i] + m.yy * glyph.y[i];
         if (!std::isfinite(px[i]) || !std::isfinite(py[i])) return false;
-        x_min = std::min(x_min, px[i]);
-        x_max = std::max(x_max, px[i]);
-        y_min = std::min(y_min, py[i]);
-        y_max = std::max(y_max, py[i]);
+        hull.add(px[i], py[i]);
     }
+    const double x_min = hull.x_min, x_max = hull.x_max, y_min = hull.y_min, y_max = hull.y_max;
     if (x_max - x_min > largest_glyph_pixels || y_max - y_min > largest_glyph_pixels) return false;
     if (x_max < static_cast<double>(clip.x0) || x_min > static_cast<double>(clip.x1) ||
         y_max < static_cast<double>(clip.y0) || y_min > static_cast<double>(clip.y1))

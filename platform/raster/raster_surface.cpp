@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/bounds.h"
 #include "platform/raster/dense_patterns.h"
 #include "platform/raster/line_walk.h"
 #include "platform/parallel_loops.h"
@@ -472,18 +473,13 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
     };
 
     size_t points = 0;
-    int64_t x_min = start.x, x_max = start.x, y_min = start.y, y_max = start.y;
+    bounds2<int64_t> hull = bounds2<int64_t>::of(start.x, start.y);
     for (ULONG i = 0; i < count; ++i) {
         if (!usable(list[i])) continue;
         points += static_cast<size_t>(list[i].ulPoints) + 1;
-        for (ULONG k = 0; k < list[i].ulPoints; ++k) {
-            const POINTL q = list[i].aPointl[k];
-            x_min = std::min<int64_t>(x_min, q.x);
-            x_max = std::max<int64_t>(x_max, q.x);
-            y_min = std::min<int64_t>(y_min, q.y);
-            y_max = std::max<int64_t>(y_max, q.y);
-        }
+        for (ULONG k = 0; k < list[i].ulPoints; ++k) hull.add(list[i].aPointl[k].x, list[i].aPointl[k].y);
     }
+    const int64_t x_min = hull.x_min, x_max = hull.x_max, y_min = hull.y_min, y_max = hull.y_max;
     // Borders and fills lie inside the vertices' bounds.
     const pixel_rect bounds{x_min, y_min, x_max + 1, y_max + 1};
     const pixel_rect visible = intersect(bounds, clip_);

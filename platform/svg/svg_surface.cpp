@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/bounds.h"
 #include "platform/raster/dense_patterns.h"
 #include "platform/raster/outline_font.h"
 #include "platform/raster/palette.h"
@@ -381,15 +382,11 @@ POINTL svg_surface::emit_text(POINTL at, std::string_view text, const text_paint
     const POINTL next{saturate_long(at.x + m.xx * pen), saturate_long(at.y + m.yx * pen)};
 
     // Nothing is drawn of text whose box misses the page or is too large to rasterise.
-    double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
+    bounds2<double> hull = bounds2<double>::none();
     for (const double u : {0.0, pen})
-        for (const double v : {font->ascender, -font->descender}) {
-            const double x = at.x + m.xx * u + m.xy * v, y = at.y + m.yx * u + m.yy * v;
-            x_min = std::min(x_min, x);
-            x_max = std::max(x_max, x);
-            y_min = std::min(y_min, y);
-            y_max = std::max(y_max, y);
-        }
+        for (const double v : {font->ascender, -font->descender})
+            hull.add(at.x + m.xx * u + m.xy * v, at.y + m.yx * u + m.yy * v);
+    const double x_min = hull.x_min, x_max = hull.x_max, y_min = hull.y_min, y_max = hull.y_max;
     const double size = std::fabs(char_box_.cy / 65536.0);
     if (!std::isfinite(x_min + x_max + y_min + y_max) || size == 0 || x_max < page_.x0 || x_min > page_.x1 ||
         y_max < page_.y0 || y_min > page_.y1 || x_max - x_min > largest_glyph_pixels ||
