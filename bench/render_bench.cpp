@@ -47,7 +47,6 @@ struct ripple_scene {
         p.n_lines = 3 * grid * grid + 2 * grid;
         alloc_proj_arrays(p);
         evaluate_patch(*m, 0);
-        link_dots(*m, 0);
         setup_wire_box(*m);
         project_body(eye, b, p);
         construct_body_lines(eye.r, eye.phi, eye.theta, b, p);

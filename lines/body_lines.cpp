@@ -105,8 +105,8 @@ public:
     void compute(int32_t i) {
         for (int32_t j = 0; j < g_.nv; ++j) {
             cell_orientation& c = slot(i, j);
-            av_orientation(g_.dot_at(i, j), orientation_13, c.o13);
-            av_orientation(g_.dot_at(i, j), orientation_24, c.o24);
+            av_orientation(g_.b, i, j, orientation_13, c.o13);
+            av_orientation(g_.b, i, j, orientation_24, c.o24);
         }
     }
     const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
@@ -247,7 +247,7 @@ void test_silhouette(grid& g, int32_t i, int32_t j, int shared, vec3 here, vec3 
 
 vec3 cell_orientation_24(const grid& g, int32_t i, int32_t j) {
     vec3 out;
-    av_orientation(g.dot_at(i, j), orientation_24, out);
+    av_orientation(g.b, i, j, orientation_24, out);
     return out;
 }
 

@@ -26,21 +26,18 @@ vec3 cross(vec3 a, vec3 b) {
     std::exit(1);
 }
 
-// `corner1` itself when it is the corner-1 dot of a cell of the grid (it has both
-// forward neighbours), else null.
-const dot* cell_at(const dot* corner1) {
-    return corner1 && corner1->next_u && corner1->next_v ? corner1 : nullptr;
-}
+// Whether cell (i, j) is a cell of the grid.
+bool has_cell(const body& b, int32_t i, int32_t j) { return i >= 0 && j >= 0 && i < b.nu && j < b.nv; }
 
-vec3 orientation(const dot& P, int code) {
+vec3 orientation(const body& b, int32_t i, int32_t j, int code) {
     vec3 out;
-    av_orientation(P, code, out);
+    av_orientation(b, i, j, code, out);
     return out;
 }
 
-const vec3* orientation_or_null(const dot* corner1, int code, vec3& storage) {
-    if (!corner1) return nullptr;
-    av_orientation(*corner1, code, storage);
+const vec3* orientation_or_null(const body& b, int32_t i, int32_t j, int code, vec3& storage) {
+    if (!has_cell(b, i, j)) return nullptr;
+    av_orientation(b, i, j, code, storage);
     return &storage;
 }
 
@@ -62,12 +59,10 @@ float vec_dist(vec3 a, vec3 b) {
     return static_cast<float>(std::sqrt(static_cast<double>(vec_dot(d, d))));
 }
 
-void av_orientation(const dot& P, int code, vec3& out) {
+void av_orientation(const body& b, int32_t i, int32_t j, int code, vec3& out) {
     if (code != orientation_13 && code != orientation_24) unknown_code("av_orientation", code);
-    const dot& c2d = *P.next_u;
-    const dot& c3d = *c2d.next_v;
-    const dot& c4d = *c3d.prev_u;
-    const vec3 c1 = as_vec3(P), c2 = as_vec3(c2d), c3 = as_vec3(c3d), c4 = as_vec3(c4d);
+    const vec3 c1 = as_vec3(grid_dot(b, i, j)), c2 = as_vec3(grid_dot(b, i + 1, j)),
+               c3 = as_vec3(grid_dot(b, i + 1, j + 1)), c4 = as_vec3(grid_dot(b, i, j + 1));
     if (code == orientation_13) {
         const vec3 n1 = cross(difference(c2, c1), difference(c4, c1));
         const vec3 n3 = cross(difference(c4, c3), difference(c2, c3));
@@ -79,24 +74,20 @@ void av_orientation(const dot& P, int code, vec3& out) {
     }
 }
 
-float corner_agreement_13(const dot& P) {
+float corner_agreement_13(const body& b, int32_t i, int32_t j) {
     // The cells touching this one only at corner 1, (i-1, j-1), and at corner 3, (i+1, j+1).
-    const dot* at_corner1 = P.prev_u ? cell_at(P.prev_u->prev_v) : nullptr;
-    const dot* at_corner3 = cell_at(P.next_u->next_v);
     vec3 first, second;
-    return outer_agreement(orientation_or_null(at_corner1, orientation_13, first),
-                           orientation_or_null(at_corner3, orientation_13, second), orientation(P, orientation_13));
+    return outer_agreement(orientation_or_null(b, i - 1, j - 1, orientation_13, first),
+                           orientation_or_null(b, i + 1, j + 1, orientation_13, second),
+                           orientation(b, i, j, orientation_13));
 }
 
-float corner_agreement_24(const dot& P) {
+float corner_agreement_24(const body& b, int32_t i, int32_t j) {
     // The cells touching this one only at corner 4, (i-1, j+1), and at corner 2, (i+1, j-1).
-    const dot* c2 = P.next_u;
-    const dot* c4 = c2->next_v->prev_u;
-    const dot* at_corner4 = c4->prev_u ? cell_at(c4->prev_u) : nullptr;
-    const dot* at_corner2 = c2->prev_v ? cell_at(c2->prev_v) : nullptr;
     vec3 first, second;
-    return outer_agreement(orientation_or_null(at_corner4, orientation_24, first),
-                           orientation_or_null(at_corner2, orientation_24, second), orientation(P, orientation_24));
+    return outer_agreement(orientation_or_null(b, i - 1, j + 1, orientation_24, first),
+                           orientation_or_null(b, i + 1, j - 1, orientation_24, second),
+                           orientation(b, i, j, orientation_24));
 }
 
 float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
@@ -117,14 +108,12 @@ float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3
     return vec_dot(v, here) * vec_dot(v, there);
 }
 
-float view_angle2(eye_angles e, const dot& P, int code) {
+float view_angle2(eye_angles e, const body& b, int32_t i, int32_t j, int code) {
     if (code != shared_next_row && code != shared_next_col) unknown_code("view_angle2", code);
-    const dot* c2 = P.next_u;
-    const dot* c3 = c2->next_v;
-    const dot* c4 = c3->prev_u;
+    const bool across_row = code == shared_next_row;
     // The shared line and the neighbour across it.
-    const dot& a = code == shared_next_row ? *c2 : *c3;
-    const dot& b = code == shared_next_row ? *c3 : *c4;
-    const dot& neighbour = code == shared_next_row ? *c2 : *c4;
-    return facing_product(cell_eye(e), a, b, orientation(P, orientation_24), orientation(neighbour, orientation_24));
+    const dot& a = across_row ? grid_dot(b, i + 1, j) : grid_dot(b, i + 1, j + 1);
+    const dot& c = across_row ? grid_dot(b, i + 1, j + 1) : grid_dot(b, i, j + 1);
+    const vec3 there = across_row ? orientation(b, i + 1, j, orientation_24) : orientation(b, i, j + 1, orientation_24);
+    return facing_product(cell_eye(e), a, c, orientation(b, i, j, orientation_24), there);
 }

@@ -13,6 +13,8 @@ constexpr int shared_next_row = 23;
 constexpr int shared_next_col = 34;
 
 inline vec3 as_vec3(const dot& d) { return {d.x, d.y, d.z}; }
+// Dot (i, j) of the body's grid, 0 <= i <= nu, 0 <= j <= nv: dot number (nv + 1) i + j + 1.
+inline const dot& grid_dot(const body& b, int32_t i, int32_t j) { return b.dots[(b.nv + 1) * i + j + 1]; }
 
 // a.b, summed in double, returned as float.
 float vec_dot(vec3 a, vec3 b);
@@ -20,22 +22,22 @@ float vec_dot(vec3 a, vec3 b);
 void vec_cross(vec3 a, vec3 b, vec3& out);
 // |a - b|: differences as floats, root in double, result as float.
 float vec_dist(vec3 a, vec3 b);
-// Orientation of the cell whose corner-1 dot is P (linked grid): code 13 gives
-// N1 + N3, code 24 gives N2 + N4. Any other code prints a message and ends the
-// process with status 1.
-void av_orientation(const dot& P, int code, vec3& out);
+// Orientation of cell (i, j) of body b, 0 <= i < nu, 0 <= j < nv, whose corners are
+// the dots (i, j), (i+1, j), (i+1, j+1), (i, j+1): code 13 gives N1 + N3, code 24 gives
+// N2 + N4. Any other code prints a message and ends the process with status 1.
+void av_orientation(const body& b, int32_t i, int32_t j, int code, vec3& out);
 // Agreement of the cell's 13-orientation with those of the cells touching it only at
 // corners 1 and 3 (the cell itself standing in for a missing one); -1 when both are
 // missing. Reads only cells that exist, for any grid of at least one cell.
-float corner_agreement_13(const dot& P);
+float corner_agreement_13(const body& b, int32_t i, int32_t j);
 // The same for code 24, with the cells at corners 4 and 2.
-float corner_agreement_24(const dot& P);
+float corner_agreement_24(const body& b, int32_t i, int32_t j);
 // Product of the facing values of the cell and its neighbour across the shared line
 // (code 23: the cell above, 34: the cell to the right), seen from the point at
 // distance r + 2*screen_dist in the eye's direction; negative when the eye sees one
 // from the front and the other from the back. The neighbour must exist. Any other
 // code prints a message and ends the process with status 1.
-float view_angle2(eye_angles e, const dot& P, int code);
+float view_angle2(eye_angles e, const body& b, int32_t i, int32_t j, int code);
 
 // The same measures from orientations already at hand, for callers that sweep a whole
 // grid and keep each cell's orientations instead of recomputing them per neighbour.

@@ -277,7 +277,6 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
     std::memcpy(b.name, name, sizeof name);
     colour_from_name(colour, m);
     for (int a = 0; a < 3; ++a) b.axes[a] = axes[a];
-    link_dots(m, 0);
     p.grid_nx = p.grid_ny = image_grid_cells;
     p.n_dots = (b.nu + 1) * (b.nv + 1);
     p.n_lines = 3 * b.nu * b.nv + b.nu + b.nv;

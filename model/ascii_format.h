@@ -19,7 +19,7 @@ enum class ascii_read_status {
 };
 
 // Reads one block's model data (after its header) into ASCII slot `slot` (0..29) and
-// builds everything a constructed model has: links, wire box, projection, line table.
+// builds everything a constructed model has: wire box, projection, line table.
 // The slot is in use, not active, body axes on. On any fault the slot stays empty and
 // nothing is kept of the block; `reason` says what was wrong.
 ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reason);

@@ -128,7 +128,6 @@ int install_imported_grid(const imported_grid& g, const std::string& name, LONG 
     b.view = &view_state;
     for (int a = 0; a < 3; ++a) b.axes[a] = view_state.world_axes[a];
     p.colour = colour;
-    link_dots(m, 0);
     p.grid_nx = p.grid_ny = image_grid_cells;
     p.n_dots = n_dots;
     p.n_lines = n_lines;

@@ -103,25 +103,6 @@ void evaluate_patch(model& m, int p) {
     for (int32_t k = 1; k < count; ++k) widen_bounds(b, dots[k]);
 }
 
-void link_dots(model& m, int p) {
-    body& b = *m.bodies[p];
-    const int32_t nu = b.nu, nv = b.nv;
-    if (nu < 0 || nv < 0 || int64_t{nu + 1} * (nv + 1) > b.dots.size()) return;
-    dot* dots = b.dots.begin();  // dot number n is dots[n - 1]
-    parallel_ranges(nu + 1, rows_per_piece(nv + 1), [&](int64_t first, int64_t end) {
-        for (int32_t i = int32_t(first); i < int32_t(end); ++i) {
-            for (int32_t j = 0; j <= nv; ++j) {
-                const int32_t k = (nv + 1) * i + j;
-                dot& d = dots[k];
-                d.next_u = i < nu ? &dots[k + nv + 1] : nullptr;
-                d.next_v = j < nv ? &dots[k + 1] : nullptr;
-                d.prev_u = i > 0 ? &dots[k - nv - 1] : nullptr;
-                d.prev_v = j > 0 ? &dots[k - 1] : nullptr;
-            }
-        }
-    });
-}
-
 void construct_model(int k, line_table_need need) {
     const busy_scope busy;
     assert(k >= 0 && k < demo_slot_count);
@@ -138,7 +119,6 @@ void construct_model(int k, line_table_need need) {
         p.n_lines = with_lines ? 3 * b.nu * b.nv + b.nu + b.nv : 0;
         alloc_proj_arrays(p);
         evaluate_patch(m, 0);
-        link_dots(m, 0);
         setup_wire_box(m);
         project_body(eye, b, p);
         if (with_lines) construct_body_lines(eye.r, eye.phi, eye.theta, b, p);

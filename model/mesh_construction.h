@@ -20,8 +20,6 @@ void construct_model(int k, line_table_need need = line_table_need::needed);
 // bounds; resets the translation and rotation increments and the body axes. With nu
 // or nv 0 that direction has the single parameter value u_min or v_min.
 void evaluate_patch(model& m, int p);
-// Sets the four neighbour references of every dot of body p (0); null at the border.
-void link_dots(model& m, int p);
 // dots = 1..(nu+1)(nv+1).
 void alloc_body_dots(body& b);
 // pdots = 1..n_dots, then lines = 1..n_lines.

@@ -29,11 +29,9 @@ constexpr int face_grid_rows = 4;
 constexpr int face_grid_points = 20;
 
 struct dot {
-    float x = 0, y = 0, z = 0;  // world coordinates
-    dot* next_u = nullptr;      // (i+1, j)
-    dot* next_v = nullptr;      // (i, j+1)
-    dot* prev_u = nullptr;      // (i-1, j)
-    dot* prev_v = nullptr;      // (i, j-1)
+    // World coordinates. Dot (i, j) of a grid is number (nv + 1) i + j + 1; its
+    // neighbours (i +- 1, j) and (i, j +- 1) follow from that numbering.
+    float x = 0, y = 0, z = 0;
 };
 
 struct pdot {

@@ -35,8 +35,7 @@ struct kept_model {
     bool is_demo = false;
     int32_t nu = 0, nv = 0;
     std::string name;
-    std::vector<dot> dots;  // coordinates only; the links are compared as numbers
-    std::vector<int32_t> links;
+    std::vector<dot> dots;
 };
 
 model& slot_of(const kept_model& k) { return k.is_demo ? demo_models[k.slot] : ascii_models[k.slot]; }
@@ -44,19 +43,6 @@ model& slot_of(const kept_model& k) { return k.is_demo ? demo_models[k.slot] : a
 [[noreturn]] void fault(const char* what, int slot) {
     std::fprintf(stderr, "ascii input fuzz: %s (ASCII slot %d)\n", what, slot);
     std::abort();
-}
-
-// Dot numbers of the four neighbours of every dot, 0 for none.
-std::vector<int32_t> link_numbers(const body& b) {
-    std::vector<int32_t> out;
-    auto number = [&](const dot* d) { return d ? b.dots.number_of(d) : 0; };
-    for (const dot& d : b.dots) {
-        out.push_back(number(d.next_u));
-        out.push_back(number(d.next_v));
-        out.push_back(number(d.prev_u));
-        out.push_back(number(d.prev_v));
-    }
-    return out;
 }
 
 kept_model snapshot(int slot, bool is_demo) {
@@ -68,7 +54,6 @@ kept_model snapshot(int slot, bool is_demo) {
     k.nv = b.nv;
     k.name = b.name;
     k.dots.assign(b.dots.begin(), b.dots.end());
-    k.links = link_numbers(b);
     return k;
 }
 
@@ -87,7 +72,6 @@ void check_untouched(const kept_model& k) {
     if (static_cast<size_t>(b.dots.size()) != k.dots.size()) fault("an earlier model's dots were replaced", slot);
     for (size_t i = 0; i < k.dots.size(); ++i)
         if (!same_coordinates(b.dots.begin()[i], k.dots[i])) fault("an earlier model's dots changed", slot);
-    if (link_numbers(b) != k.links) fault("an earlier model's dot links changed", slot);
 }
 
 // Every model in use has the arrays of its grid; every empty slot holds none.

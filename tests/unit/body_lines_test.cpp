@@ -296,18 +296,17 @@ TEST_F(body_lines_test, diagonals_and_silhouette_follow_the_cell_measures) {
         model& m = build_demo(k, nu, nv);
         body& b = first_body(m);
         body_proj& p = first_proj(m);
-        const auto corner = [&](int32_t i, int32_t j) -> const dot& { return b.dots[(nv + 1) * i + j + 1]; };
         for (int32_t i = 0; i < nu; ++i) {
             for (int32_t j = 0; j < nv; ++j) {
-                const dot& q = corner(i, j);
-                const uint32_t expected = corner_agreement_13(q) <= corner_agreement_24(q) ? diagonal_13 : diagonal_24;
+                const uint32_t expected =
+                    corner_agreement_13(b, i, j) <= corner_agreement_24(b, i, j) ? diagonal_13 : diagonal_24;
                 ASSERT_EQ(line_diagonal(p.lines[diag_line_index(i, j, b)]), expected)
                     << "surface " << k << " cell " << i << "," << j;
             }
         }
         std::vector<surf_line*> expected;
         const auto test = [&](int32_t i, int32_t j, int code) {
-            if (view_angle2(eye, corner(i, j), code) < -1e-7)
+            if (view_angle2(eye, b, i, j, code) < -1e-7)
                 expected.push_back(&p.lines[code == shared_next_row ? next_row_line_index(i, j, b)
                                                                     : next_col_line_index(i, j, b)]);
         };

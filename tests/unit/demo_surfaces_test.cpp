@@ -30,17 +30,6 @@ TEST(demo_surfaces, generators_give_known_points_at_one_and_one_half) {
     }
 }
 
-TEST(demo_surfaces, generators_leave_neighbour_links_alone) {
-    dot other;
-    for (generator_fn g : demo_generators) {
-        dot d;
-        d.next_u = d.next_v = d.prev_u = d.prev_v = &other;
-        g(0.3f, -0.7f, &d);
-        EXPECT_EQ(d.next_u, &other);
-        EXPECT_EQ(d.prev_v, &other);
-    }
-}
-
 TEST(demo_surfaces, ripple_takes_its_limit_at_the_exact_centre) {
     dot centre, near;
     ripple(0.0f, 0.0f, &centre);

@@ -47,7 +47,7 @@ protected:
     fake_window_system ws;
 };
 
-// A free-standing grid of (nu+1) x (nv+1) dots placed by `place(i, j, dot&)`, linked,
+// A free-standing grid of (nu+1) x (nv+1) dots placed by `place(i, j, dot&)`,
 // projected with the current observer and with its arrays sized for the line table.
 struct test_grid {
     body b;
@@ -65,7 +65,6 @@ struct test_grid {
         alloc_proj_arrays(p);
         for (int32_t i = 0; i <= nu; ++i)
             for (int32_t j = 0; j <= nv; ++j) place(i, j, b.dots[(nv + 1) * i + j + 1]);
-        link();
         project_body(eye, b, p);
     }
     ~test_grid() {
@@ -81,9 +80,6 @@ struct test_grid {
     dot& at(int32_t i, int32_t j) { return b.dots[(b.nv + 1) * i + j + 1]; }
     pdot* pat(int32_t i, int32_t j) { return &p.pdots[(b.nv + 1) * i + j + 1]; }
     void build_lines() { construct_body_lines(eye.r, eye.phi, eye.theta, b, p); }
-
-private:
-    void link();
 };
 
 inline model& geometry_test::build_demo(int k, int32_t nu, int32_t nv, float u_min, float u_max, float v_min,
@@ -97,10 +93,3 @@ inline model& geometry_test::build_demo(int k, int32_t nu, int32_t nv, float u_m
     return m;
 }
 
-inline void test_grid::link() {
-    // link_dots works on a model's first body; lend it this one.
-    model m;
-    m.bodies[0] = &b;
-    link_dots(m, 0);
-    m.bodies[0] = nullptr;
-}

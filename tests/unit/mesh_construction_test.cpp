@@ -13,9 +13,7 @@ namespace {
 
 using mesh_construction_test = geometry_test;
 
-int null_links(const dot& d) { return !d.next_u + !d.next_v + !d.prev_u + !d.prev_v; }
-
-TEST_F(mesh_construction_test, one_cell_model_has_four_dots_five_lines_and_two_links_each) {
+TEST_F(mesh_construction_test, one_cell_model_has_four_dots_and_five_lines) {
     model& m = build_demo(0, 1, 1);
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
@@ -23,26 +21,6 @@ TEST_F(mesh_construction_test, one_cell_model_has_four_dots_five_lines_and_two_l
     EXPECT_EQ(p.pdots.size(), 4);
     EXPECT_EQ(p.lines.size(), 5);
     EXPECT_EQ(p.n_lines, 5);
-    for (const dot& d : b.dots) EXPECT_EQ(null_links(d), 2);
-}
-
-TEST_F(mesh_construction_test, links_join_grid_neighbours_and_stop_at_the_border) {
-    model& m = build_demo(4, 3, 5);
-    const body& b = first_body(m);
-    const auto at = [&](int i, int j) { return &b.dots[6 * i + j + 1]; };
-    EXPECT_EQ(at(0, 0)->prev_u, nullptr);
-    EXPECT_EQ(at(0, 0)->prev_v, nullptr);
-    EXPECT_EQ(at(3, 5)->next_u, nullptr);
-    EXPECT_EQ(at(3, 5)->next_v, nullptr);
-    for (int i = 0; i <= 3; ++i) {
-        for (int j = 0; j <= 5; ++j) {
-            const dot* d = at(i, j);
-            EXPECT_EQ(d->next_u, i < 3 ? at(i + 1, j) : nullptr);
-            EXPECT_EQ(d->next_v, j < 5 ? at(i, j + 1) : nullptr);
-            EXPECT_EQ(d->prev_u, i > 0 ? at(i - 1, j) : nullptr);
-            EXPECT_EQ(d->prev_v, j > 0 ? at(i, j - 1) : nullptr);
-        }
-    }
 }
 
 TEST_F(mesh_construction_test, dots_sample_the_generator_on_the_grid_with_their_bounds) {

@@ -18,7 +18,7 @@ TEST_F(orientation_test, unit_square_cell_has_twice_the_unit_normal_for_both_spl
     test_grid g(1, 1, flat);
     for (int code : {orientation_13, orientation_24}) {
         vec3 out;
-        av_orientation(g.at(0, 0), code, out);
+        av_orientation(g.b, 0, 0, code, out);
         EXPECT_EQ(out.x, 0.0f);
         EXPECT_EQ(out.y, 0.0f);
         EXPECT_EQ(out.z, 2.0f);
@@ -46,27 +46,27 @@ void two_cells(bool folded, int32_t i, int32_t j, dot& d) {
 TEST_F(orientation_test, view_angle2_is_positive_across_a_flat_line_and_negative_across_a_fold) {
     {
         test_grid g(2, 1, [](int32_t i, int32_t j, dot& d) { two_cells(false, i, j, d); });
-        EXPECT_GT(view_angle2(eye, g.at(0, 0), shared_next_row), 0.0f);
+        EXPECT_GT(view_angle2(eye, g.b, 0, 0, shared_next_row), 0.0f);
     }
     {
         test_grid g(2, 1, [](int32_t i, int32_t j, dot& d) { two_cells(true, i, j, d); });
-        EXPECT_LT(view_angle2(eye, g.at(0, 0), shared_next_row), 0.0f);
+        EXPECT_LT(view_angle2(eye, g.b, 0, 0, shared_next_row), 0.0f);
     }
 }
 
 TEST_F(orientation_test, corner_agreements_are_minus_one_where_both_outer_cells_are_missing) {
     test_grid g(3, 4, flat);
-    EXPECT_EQ(corner_agreement_13(g.at(0, 3)), -1.0f);
-    EXPECT_EQ(corner_agreement_13(g.at(2, 0)), -1.0f);
-    EXPECT_EQ(corner_agreement_24(g.at(0, 0)), -1.0f);
-    EXPECT_EQ(corner_agreement_24(g.at(2, 3)), -1.0f);
+    EXPECT_EQ(corner_agreement_13(g.b, 0, 3), -1.0f);
+    EXPECT_EQ(corner_agreement_13(g.b, 2, 0), -1.0f);
+    EXPECT_EQ(corner_agreement_24(g.b, 0, 0), -1.0f);
+    EXPECT_EQ(corner_agreement_24(g.b, 2, 3), -1.0f);
 }
 
 TEST_F(orientation_test, agreements_of_a_consistently_oriented_flat_grid_are_positive) {
     test_grid g(4, 5, [](int32_t i, int32_t j, dot& d) { d = dot{2.0f * i + 0.3f * j, float(j), 0.1f * i}; });
     for (int32_t i = 0; i < 4; ++i) {
         for (int32_t j = 0; j < 5; ++j) {
-            for (float a : {corner_agreement_13(g.at(i, j)), corner_agreement_24(g.at(i, j))})
+            for (float a : {corner_agreement_13(g.b, i, j), corner_agreement_24(g.b, i, j)})
                 if (a != -1.0f) {
                     EXPECT_GT(a, 0.0f) << i << "," << j;
                 }
@@ -78,8 +78,8 @@ TEST_F(orientation_test, grids_one_cell_wide_read_only_existing_cells) {
     // Every cell of a 1 x 3 grid misses both outer cells of one pair or the other.
     test_grid g(1, 3, flat);
     for (int32_t j = 0; j < 3; ++j) {
-        EXPECT_EQ(corner_agreement_13(g.at(0, j)), -1.0f);
-        EXPECT_EQ(corner_agreement_24(g.at(0, j)), -1.0f);
+        EXPECT_EQ(corner_agreement_13(g.b, 0, j), -1.0f);
+        EXPECT_EQ(corner_agreement_24(g.b, 0, j), -1.0f);
     }
 }
 
@@ -91,18 +91,17 @@ void with_stdout_on_stderr() {
 
 TEST_F(orientation_test, unknown_codes_end_the_program_with_their_message) {
     test_grid g(2, 2, flat);
-    const dot& corner = g.at(0, 0);
     EXPECT_EXIT(
         {
             with_stdout_on_stderr();
-            view_angle2(eye, corner, 7);
+            view_angle2(eye, g.b, 0, 0, 7);
         },
         testing::ExitedWithCode(1), "in 'view_angle2'\\.\\.\\.\\. no such a possibility: i = 7\n");
     EXPECT_EXIT(
         {
             with_stdout_on_stderr();
             vec3 out;
-            av_orientation(corner, 23, out);
+            av_orientation(g.b, 0, 0, 23, out);
         },
         testing::ExitedWithCode(1), "in 'av_orientation'\\.\\.\\.\\. no such a possibility: i = 23\n");
 }
