@@ -25,6 +25,8 @@
 # Installs gnuplot-nox, python3-matplotlib and time when missing (apt-get, through sudo
 # when not root).
 set -euo pipefail
+# A failing run inside $(...) stops the script too.
+shopt -s inherit_errexit
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 render=${1:-$root/build/release/orbalind-render}
@@ -142,7 +144,8 @@ for view in "${views[@]}"; do
       case $p in
         gnuplot) write_gnuplot "$view" "$n" "$work/$p.png" >"$work/$p.gp" ;;
         gnuplot-hidden3d) write_gnuplot hidden3d "$n" "$work/$p.png" >"$work/$p.gp" ;;
-        matplotlib) write_matplotlib "$view" "$n" "$work/$p.png" >"$work/$p.py" ;;
+        # Not matplotlib.py: a script of that name would stand in for the module itself.
+        matplotlib) write_matplotlib "$view" "$n" "$work/$p.png" >"$work/surface_plot.py" ;;
       esac
     done
     for ((r = 0; r < rounds; r++)); do
@@ -152,7 +155,7 @@ for view in "${views[@]}"; do
       for p in "${peers[@]}"; do
         case $p in
           gnuplot*) theirs=$(run_once "$work/$p.png" gnuplot "$work/$p.gp") ;;
-          matplotlib) theirs=$(run_once "$work/$p.png" "$python" "$work/$p.py") ;;
+          matplotlib) theirs=$(run_once "$work/$p.png" "$python" "$work/surface_plot.py") ;;
         esac
         echo "$theirs" >>"$work/$p"
         awk -v a="${theirs% *}" -v b="${ours% *}" 'BEGIN { printf "%.2f\n", a / b }' >>"$work/ratio_$p"
