@@ -58,12 +58,13 @@ start_window_manager() {
     sleep 1
 }
 
-# Starts the program and waits for its window: sets app_pid and window.
+# Starts the program (its arguments: model files to read) and waits for its window:
+# sets app_pid and window.
 start_program() {
     # Under the sanitizers, the X keyboard library reads a counted string that is not
     # terminated, which strict string checks take for an overflow; that read is not ours.
-    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime_dir" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" "$program" >"$out/orbalind.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime_dir" ORBALIND_FRAME_LOG="${frame_log:-}" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" "$program" "$@" >"$out/orbalind.log" 2>&1 &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
     [ -n "$window" ] || fail "no window titled \"$title\""
@@ -179,3 +180,13 @@ build_model3() {
     dialog_button o
     sleep 1
 }
+
+# The client area of a new screenshot, as its own picture.
+client_shot() {
+    screenshot "$out/full_$1.png"
+    convert "$out/full_$1.png" -crop "${client_w}x${client_h}+${client_x}+${client_y}" +repage "$out/$1.png" ||
+        fail "no client picture $1"
+}
+
+# Number of pixels in which two pictures of the same size differ.
+pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
