@@ -165,6 +165,9 @@ struct FILEDLG {
     const char* pszOKButton = nullptr;
     PFNWP pfnDlgProc = nullptr;
     char szFullFile[CCHMAXPATH] = {};
+    // Name filters offered instead of the mask in szFullFile: "Label (*.a *.b)" entries
+    // separated by ";;", the first one chosen at the start. Null: the mask alone.
+    const char* pszFilters = nullptr;
 };
 
 // Creation parameter of the parameter dialogs: a size word and a model index word.

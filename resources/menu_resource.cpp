@@ -23,6 +23,8 @@ std::vector<menu_node> build_menu() {
 
     return {
         submenu(IDM_FILE, "~File", {item(IDM_EXIT, "E~xit     "), separator(), item(IDM_ABOUT, "~About...."), item(IDM_SAVE_PICTURE, "Save ~Picture..."),
+                           separator(), item(IDM_IMPORT, "~Import..."), item(IDM_EXPORT, "~Export..."),
+                           item(IDM_OBJ_TRIANGLES, "OBJ ~Triangles"),
                            separator(), submenu(IDM_RECENT_FILES, "Recent Files", recent_items())}),
         submenu(IDM_EDIT, "~Edit", {item(IDM_CUT, "Cut   ")}),
         submenu(IDM_MODELS, "~3D Models",

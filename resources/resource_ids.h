@@ -22,6 +22,9 @@ constexpr USHORT IDM_DEMOS = 90;
 constexpr USHORT IDM_EXIT = 28;
 constexpr USHORT IDM_ABOUT = 30;
 constexpr USHORT IDM_SAVE_PICTURE = 31;
+constexpr USHORT IDM_IMPORT = 32;
+constexpr USHORT IDM_EXPORT = 33;
+constexpr USHORT IDM_OBJ_TRIANGLES = 34;
 // File > Recent Files: its eight places, the newest file first.
 constexpr USHORT IDM_RECENT_FILES = 3200;
 constexpr USHORT IDM_RECENT_FIRST = 3201;

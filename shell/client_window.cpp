@@ -1,4 +1,5 @@
 #include "shell/client_window.h"
+#include "shell/surface_commands.h"
 
 #include <chrono>
 #include <cstdio>
@@ -62,6 +63,7 @@ void on_create(HWND hwnd) {
     create_label_font(scene.hps, "Tms Rmn");
     drag = drag_state{};
     status_line = status_line_state{};
+    export_settings = export_settings_record{};
     restore_saved_options(hwnd);
     load_recent_files(hwnd);
 }

@@ -12,6 +12,7 @@
 #include "shell/model_files.h"
 #include "shell/settings.h"
 #include "shell/status_line.h"
+#include "shell/surface_commands.h"
 #include "shell/picture_command.h"
 #include "shell/shell_flags.h"
 #include "shell/title_screen.h"
@@ -77,7 +78,9 @@ void eye_and_screen() {
         shell.eye_screen_set = 1;
 }
 
-void ascii_input(HWND hwnd) {
+// A command that reads models from a file, after the observer is set: the first time,
+// the Eye & Screen dialog asks for it.
+void file_input(HWND hwnd, void (*command)(HWND)) {
     bool cancelled_first_observer = false;
     if (shell.eye_screen_set == 0) {
         run_dialog(DLG_EYE_SCREEN, eye_screen_dialog_proc, &dialog_parameter);
@@ -88,7 +91,7 @@ void ascii_input(HWND hwnd) {
             shell.eye_screen_set = 1;
     }
     busy([&] {
-        if (!cancelled_first_observer) ascii_input_command(hwnd);
+        if (!cancelled_first_observer) command(hwnd);
     });
     click_tone();
 }
@@ -146,7 +149,10 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
         break;
     case IDM_SAVE_PICTURE: busy([hwnd] { save_picture_command(hwnd); }); break;
     case IDM_CUT: toggle_cut(hwnd); break;
-    case IDM_ASCII_INPUT: ascii_input(hwnd); break;
+    case IDM_ASCII_INPUT: file_input(hwnd, ascii_input_command); break;
+    case IDM_IMPORT: file_input(hwnd, import_command); break;
+    case IDM_EXPORT: busy([hwnd] { export_command(hwnd); }); break;
+    case IDM_OBJ_TRIANGLES: toggle_flag(hwnd, export_settings.obj_triangles, IDM_OBJ_TRIANGLES); break;
     case IDM_ASCII_OUTPUT: busy([hwnd] { ascii_output_command(hwnd); }); break;
     case IDM_SELECT_MODELS:
         start_navigation_mode(shell.select_mode);

@@ -40,7 +40,10 @@ void run_file_dialog(QWidget* parent, FILEDLG& request) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (request.pszOKButton) dialog.setLabelText(QFileDialog::Accept, QString::fromLatin1(request.pszOKButton));
-    if (has_wildcard(file)) {
+    if (request.pszFilters) {
+        dialog.setNameFilters(QString::fromUtf8(request.pszFilters).split(QStringLiteral(";;")));
+        if (!has_wildcard(file) && !file.isEmpty()) dialog.selectFile(file);
+    } else if (has_wildcard(file)) {
         dialog.setNameFilters({file, QStringLiteral("*")});
     } else if (!file.isEmpty()) {
         dialog.selectFile(file);

@@ -657,6 +657,7 @@ HWND fake_window_system::file_dlg(HWND parent, HWND owner, FILEDLG* request) {
     rec.ok_button = request->pszOKButton ? request->pszOKButton : "";
     rec.flags = request->fl;
     rec.initial_name.assign(request->szFullFile, strnlen(request->szFullFile, sizeof request->szFullFile));
+    rec.filters = request->pszFilters ? request->pszFilters : "";
     std::optional<file_dialog_script> script;
     if (!file_scripts_.empty()) {
         script = std::move(file_scripts_.front());

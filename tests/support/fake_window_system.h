@@ -91,6 +91,7 @@ struct file_dialog_record {
     std::string ok_button;
     ULONG flags = 0;
     std::string initial_name;  // szFullFile as the program filled it
+    std::string filters;       // pszFilters, empty when null
     bool scripted = false;
     LONG result = 0;           // lReturn as filled, 0 when the dialog failed
     std::string full_file;     // szFullFile as returned
