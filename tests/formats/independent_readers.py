@@ -66,8 +66,6 @@ def stl_facets(file_name):
 class ImportedHeightMap(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(OUT, ignore_errors=True)
-        os.makedirs(OUT)
         cls.heights = height_map()
         for ext in ("vtk", "obj", "stl", "ply"):
             run("--input", path("heights.csv"), "--export", path(f"heights.{ext}"))
@@ -140,4 +138,8 @@ class ExportedDemoModels(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    # One fresh folder for the whole run: the test classes run in name order, and each
+    # writes into it.
+    shutil.rmtree(OUT, ignore_errors=True)
+    os.makedirs(OUT)
     unittest.main(argv=sys.argv[:1], verbosity=2)
