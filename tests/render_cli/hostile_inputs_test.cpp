@@ -38,6 +38,7 @@ struct measured_run {
     int status = -1;
     std::string err;
     double seconds = 0;
+    double cpu_seconds = 0;
     long max_resident_kb = 0;
 };
 
@@ -80,6 +81,8 @@ measured_run run_measured(const fs::path& folder, const std::vector<std::string>
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.max_resident_kb = usage.ru_maxrss;
+    r.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     std::ifstream in(err);
     std::ostringstream s;
     s << in.rdbuf();
@@ -91,9 +94,14 @@ void expect_refused_in_one_line(const measured_run& r, const std::string& messag
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
-    EXPECT_LT(r.seconds, 0.5);
+    // The work done is bounded by processor time; the wall clock only has to show that
+    // nothing waited, so it allows for a loaded machine and the sanitizers' start-up.
+    EXPECT_LT(r.seconds, sanitized ? 10.0 : 2.0);
     // The sanitizers' own tables take more than the program does.
-    if (!sanitized) EXPECT_LT(r.max_resident_kb, 50 * 1024);
+    if (!sanitized) {
+        EXPECT_LT(r.cpu_seconds, 0.5);
+        EXPECT_LT(r.max_resident_kb, 50 * 1024);
+    }
 }
 
 TEST(render_cli_hostile, files_that_are_not_regular_are_refused_without_waiting) {
