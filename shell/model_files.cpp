@@ -4,6 +4,7 @@
 
 #include "library/model_library.h"
 #include "model/ascii_format.h"
+#include "model/surface_formats.h"
 #include "model/model.h"
 #include "platform/pm.h"
 #include "shell/commands.h"
@@ -53,13 +54,13 @@ void open_model_files(HWND client, const std::vector<std::string>& paths) {
     }
     show_busy_pointer();
     for (const std::string& path : paths) {
-        std::string reason;
-        if (read_ascii_file(path, &reason, shell_reprojection()) == ascii_file_outcome::read) {
+        std::string problem;
+        if (import_surface_file(path, &problem)) {
             note_recent_file(path);
             continue;
         }
-        // As ASCII Input says it: the reader's reason under the file's name.
-        const std::string text = std::string(input_error_text) + "\n" + path + "\n" + reason;
+        // The reader's reason, which starts with the file's name.
+        const std::string text = std::string(input_error_text) + "\n" + problem;
         WinMessageBox(HWND_DESKTOP, client, text.c_str(), "", 0, MB_OKCANCEL | MB_CRITICAL);
     }
     display_all(scene, 0);

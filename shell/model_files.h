@@ -14,8 +14,9 @@ constexpr int recent_files_kept = IDM_RECENT_LAST - IDM_RECENT_FIRST + 1;
 // The files named on the command line, read once the title has been shown.
 extern std::vector<std::string> startup_files;
 
-// Reads each file as ASCII Input does, after setting the observer to its defaults when
-// it was never set, then shows every model. A file that cannot be read gets the input
+// Reads each file (an ASCII model file as ASCII Input does, a surface of another format
+// as Import does, by its extension or content), after setting the observer to its
+// defaults when it was never set, then shows every model. A file that cannot be read gets the input
 // error message with its name and reason, and the others are still read.
 void open_model_files(HWND client, const std::vector<std::string>& paths);
 

@@ -183,13 +183,22 @@ TEST_F(model_file_test, dropped_files_are_read_with_the_default_observer_and_a_b
     EXPECT_EQ(shell.eye_screen_set, 1);
     EXPECT_EQ(eye.phi, degrees_to_radians(default_phi_degrees));
     ASSERT_EQ(ws.message_boxes().size(), 1u);
-    EXPECT_EQ(ws.message_boxes()[0].text.rfind("Input file error.\n" + std::string(bad_file) + "\n", 0), 0u)
+    EXPECT_EQ(ws.message_boxes()[0].text.rfind("Input file error.\n" + std::string(bad_file) + ":", 0), 0u)
         << ws.message_boxes()[0].text;
     EXPECT_FALSE(ws.quit_seen());
     size_t lit = 0;
     for (int k = 0; k < raster().width() * raster().height(); ++k) lit += (raster().pixels()[k] & 0xFFFFFF) != 0;
     EXPECT_GT(lit, 0u) << "the models are shown";
     EXPECT_EQ(recent_files(), std::vector<std::string>{good_file});
+}
+
+TEST_F(model_file_test, a_dropped_height_map_is_imported_by_its_extension) {
+    const fs::path map = folder / "hill.csv";
+    std::ofstream(map) << "0,1,2\n1,2,3\n2,3,4\n";
+    ws.drop_files({map.string()});
+    ws.pump();
+    EXPECT_EQ(ascii_models_in_use(), 1);
+    EXPECT_TRUE(ws.message_boxes().empty());
 }
 
 TEST_F(model_file_test, recent_files_keep_the_last_eight_newest_first) {
