@@ -176,3 +176,16 @@ TEST_F(help_example_test, file_format_example_reads_as_one_model) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(help_pages, every_menu_shortcut_is_described_with_the_mouse_and_keys) {
+    const std::string page = read_page("mouse_and_keys.html");
+    for (const accelerator& a : accelerator_table()) {
+        EXPECT_NE(page.find(a.keys), std::string::npos) << a.keys << " is not described";
+        const menu_node* item = find_menu_item(a.command);
+        ASSERT_NE(item, nullptr) << a.keys << " chooses no menu item";
+    }
+}
+
+}  // namespace
