@@ -80,7 +80,21 @@ public:
     // Runs template `id` with logging_proc; the steps follow WM_INITDLG, then the end
     // marker is pressed. Returns what WinDlgBox returned.
     virtual ULONG run(ULONG id, const std::vector<user_step>& steps, dialog_log& log) = 0;
+    // Delivers everything the system itself queued (creation, first sizes and paints).
+    virtual void settle() = 0;
 };
+
+// The client of the queue cases: records what it is sent and paints what is invalid.
+std::vector<QMSG> client_messages;
+RECTL last_update{};
+MRESULT recording_client(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    client_messages.push_back({hwnd, msg, mp1, mp2, 0, {}});
+    if (msg == WM_PAINT) {
+        WinEndPaint(WinBeginPaint(hwnd, nullptr, &last_update));
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
 
 class fake_backend final : public backend {
 public:
@@ -110,6 +124,8 @@ public:
         EXPECT_EQ(ws_.take_script_faults(), std::vector<std::string>{});
         return result;
     }
+
+    void settle() override { ws_.pump(); }
 
 private:
     fake_window_system ws_;
@@ -148,6 +164,15 @@ public:
         log.on_init = init;
         current_log = nullptr;
         return result;
+    }
+
+    void settle() override {
+        QCoreApplication::processEvents();
+        QMSG msg;
+        for (int guard = 0; guard < 10000 && ws_->has_pending(); ++guard) {
+            if (!WinGetMsg(0, &msg, NULLHANDLE, 0, 0)) break;
+            WinDispatchMsg(0, &msg);
+        }
     }
 
 private:
@@ -347,6 +372,41 @@ TEST_P(window_core_cases, default_dialog_procedure_closes_with_the_command) {
     }
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, local::proc, 0, DLG_ABOUT, nullptr), ID_ABOUT_OK);
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, local::proc, 0, DLG_PRODUCT_INFO, nullptr), DID_ERROR);
+}
+
+// ---- The queue and the default window procedure ------------------------------
+
+TEST_P(window_core_cases, posted_messages_come_in_order_then_the_paint_then_quit_after_close) {
+    ASSERT_TRUE(WinRegisterClass(0, "Draw", recording_client, CS_SIZEREDRAW, 0));
+    ULONG flags = FRAME_FLAGS_MAIN;
+    HWND client = NULLHANDLE;
+    const HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Draw", "queue cases", 0, 0, 1, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    ws->settle();
+    client_messages.clear();
+
+    ASSERT_TRUE(WinPostMsg(client, WM_USER + 7, MPFROMSHORT(1), 0));
+    ASSERT_TRUE(WinPostMsg(client, WM_MOUSEMOVE, MPFROM2SHORT(3, 4), 0));
+    ASSERT_TRUE(WinPostMsg(client, WM_MOUSEMOVE, MPFROM2SHORT(5, 6), 0));
+    const RECTL area{2, 3, 12, 13};
+    ASSERT_TRUE(WinInvalidateRect(client, &area, 0));
+    QMSG m;
+    std::vector<ULONG> order;
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(WinGetMsg(0, &m, NULLHANDLE, 0, 0));
+        order.push_back(m.msg);
+        WinDispatchMsg(0, &m);
+    }
+    EXPECT_EQ(order, (std::vector<ULONG>{WM_USER + 7, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_PAINT}))
+        << "posted messages are all delivered, in order, and the paint only once the queue is empty";
+    EXPECT_EQ(last_update, area);
+
+    // The default procedure answers the close by posting the quit message.
+    WinSendMsg(client, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(WinGetMsg(0, &m, NULLHANDLE, 0, 0));
+    EXPECT_EQ(m.msg, WM_QUIT);
+    WinDestroyWindow(frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, window_core_cases, ::testing::Values("fake", "qt"),
