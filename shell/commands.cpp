@@ -152,7 +152,10 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
     case IDM_ASCII_INPUT: file_input(hwnd, ascii_input_command); break;
     case IDM_IMPORT: file_input(hwnd, import_command); break;
     case IDM_EXPORT: busy([hwnd] { export_command(hwnd); }); break;
-    case IDM_OBJ_TRIANGLES: toggle_flag(hwnd, export_settings.obj_triangles, IDM_OBJ_TRIANGLES); break;
+    case IDM_OBJ_TRIANGLES:
+        toggle_flag(hwnd, export_settings.obj_triangles, IDM_OBJ_TRIANGLES);
+        save_option("obj_triangles", export_settings.obj_triangles);
+        break;
     case IDM_ASCII_OUTPUT: busy([hwnd] { ascii_output_command(hwnd); }); break;
     case IDM_SELECT_MODELS:
         start_navigation_mode(shell.select_mode);

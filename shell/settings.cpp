@@ -6,6 +6,7 @@
 #include "resources/resources.h"
 #include "shell/commands.h"
 #include "shell/shell_flags.h"
+#include "shell/surface_commands.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ struct flag_option {
 };
 
 std::vector<flag_option> flag_options() {
-    return {{"world_axes_on", &shell.world_axes_on, IDM_WORLD_COORDINATE}, {"sound_on", &shell.sound_on, IDM_SOUND}};
+    return {{"world_axes_on", &shell.world_axes_on, IDM_WORLD_COORDINATE},
+            {"sound_on", &shell.sound_on, IDM_SOUND},
+            {"obj_triangles", &export_settings.obj_triangles, IDM_OBJ_TRIANGLES}};
 }
 
 std::string folder_of(const std::string& path) {

@@ -10,8 +10,8 @@
 // A 0/1 option saved under `key`; `fallback` when none was saved or it is not 0 or 1.
 int16_t saved_option(const char* key, int16_t fallback);
 void save_option(const char* key, int16_t value);
-// Options of the View menu that live in the shell flags, restored with their check
-// marks at window creation.
+// Options of the View menu that live in the shell flags, and File > OBJ Triangles,
+// restored with their check marks at window creation.
 void restore_saved_options(HWND client);
 
 // The initial name for a file dialog: `mask` inside the folder that dialog chose last,

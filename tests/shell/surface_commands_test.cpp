@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "platform/pm.h"
 #include "shell/shell_flags.h"
+#include "shell/surface_commands.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +97,17 @@ TEST_F(surface_command_test, a_second_vtk_model_is_refused_and_no_file_written) 
     ASSERT_EQ(ws.message_boxes().size(), 1u);
     EXPECT_NE(ws.message_boxes()[0].text.find("holds one model; 2 are active"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "two.vtk"));
+}
+
+class restarted_with_triangles_test : public surface_command_test {
+    void configure(fake_window_system& fake) override { fake.profile()["options"]["obj_triangles"] = "1"; }
+};
+
+TEST_F(restarted_with_triangles_test, obj_triangles_is_kept_between_runs) {
+    EXPECT_TRUE(ws.menu_checked(IDM_OBJ_TRIANGLES));
+    EXPECT_EQ(export_settings.obj_triangles, 1);
+    command(IDM_OBJ_TRIANGLES);
+    EXPECT_EQ(ws.profile()["options"]["obj_triangles"], "0");
 }
 
 }  // namespace
