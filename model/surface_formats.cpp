@@ -134,7 +134,8 @@ surface_format format_of_content(std::string_view bytes) {
     if (starts_with(bytes, "\x93NUMPY")) return surface_format::npy;
     if (starts_with(bytes, "PK\x03\x04") || starts_with(bytes, "PK\x05\x06")) return surface_format::npz;
     if (starts_with(bytes, "# vtk DataFile")) return surface_format::vtk;
-    text_stream in{bytes.substr(0, 256), 0};
+    text_stream in;
+    in.text = bytes.substr(0, 256);
     std::string_view word;
     if (next_word(in, word) && word == "id:") return surface_format::ascii_model;
     return looks_like_point_list(bytes) ? surface_format::point_list : surface_format::height_map;

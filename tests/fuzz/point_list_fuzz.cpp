@@ -1,0 +1,13 @@
+// The reader of grid point lists on arbitrary bytes, held to what every surface reader promises.
+#include "grid_reader_fuzz.h"
+#include "model/point_list_format.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    grid_fuzz::start_scene();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    grid_fuzz::check_reader(read_point_list, data, size);
+    return 0;
+}
