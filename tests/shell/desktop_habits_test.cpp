@@ -54,14 +54,14 @@ TEST_P(status_mode_test, the_status_line_names_the_mode) {
 
 INSTANTIATE_TEST_SUITE_P(modes, status_mode_test,
                          ::testing::Values(mode_case{"none", 0, "Drag to turn, wheel to walk"},
-                                           mode_case{"walk", 85, "Walk"}, mode_case{"mini_vr", 60, "Mini VR"},
-                                           mode_case{"telescope", 62, "Telescope"}, mode_case{"cut", 14, "Cut"},
-                                           mode_case{"select", 909, "Select"}),
+                                           mode_case{"walk", IDM_WALK, "Walk"}, mode_case{"mini_vr", IDM_MINI_VR, "Mini VR"},
+                                           mode_case{"telescope", IDM_TELESCOPE, "Telescope"}, mode_case{"cut", IDM_CUT, "Cut"},
+                                           mode_case{"select", IDM_SELECT_MODELS, "Select"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(command_test, the_status_line_counts_models_shows_the_eye_and_the_pass_time) {
     build_demo(2);
-    command(910);  // Select All
+    command(IDM_SELECT_ALL);
     build_demo(4);
     const std::string text = ws.status_text();
     EXPECT_NE(text.find("Models: 2 in use, 1 active"), std::string::npos) << text;
@@ -72,15 +72,15 @@ TEST_F(command_test, the_status_line_counts_models_shows_the_eye_and_the_pass_ti
 
 TEST_F(command_test, after_an_option_changes_the_status_line_says_f5_redraws) {
     build_demo(2);
-    command(910);
-    command(98);  // Hide Hidden Lines
+    command(IDM_SELECT_ALL);
+    command(IDM_HIDE_HIDDEN_LINES);
     EXPECT_NE(ws.status_text().find("F5 redraws with the new options"), std::string::npos);
     command(IDM_REDRAW);
     EXPECT_EQ(ws.status_text().find("F5 redraws"), std::string::npos);
 }
 
 TEST_F(command_test, select_and_cut_show_the_cross_and_a_stop_the_arrow) {
-    command(909);
+    command(IDM_SELECT_MODELS);
     EXPECT_EQ(ws.current_pointer(), fake_window_system::sys_pointer(SPTR_CROSS));
     ws.esc_press();
     ws.pump();
@@ -95,14 +95,14 @@ TEST_F(command_test, the_busy_pointer_holds_over_a_whole_rebuild) {
     build_demo(2);
     build_demo(4);
     forget_start();
-    command(81);  // Construction: two models reprojected, each with its own bracket
+    command(IDM_CONSTRUCTION);  // Construction: two models reprojected, each with its own bracket
     EXPECT_EQ(ws.pointer_history(), (std::vector<HPOINTER>{fake_window_system::sys_pointer(SPTR_WAIT),
                                                            fake_window_system::sys_pointer(SPTR_ARROW)}));
 }
 
 TEST_F(command_test, mini_vr_on_an_empty_scene_says_so_once_and_ends) {
-    ws.script_dialog(2000).press(2011);
-    command(122);  // the observer is set, no model is built
+    ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
+    command(IDM_EYE_SCREEN);  // the observer is set, no model is built
     command(IDM_MINI_VR);
     for (int k = 0; k < 40; ++k) ws.move(static_cast<SHORT>(100 + k), 100);
     ws.pump();
@@ -114,8 +114,8 @@ TEST_F(command_test, mini_vr_on_an_empty_scene_says_so_once_and_ends) {
 // ---- Menu ----------------------------------------------------------------
 
 TEST_F(command_test, visual_bound_and_screen_zoom_can_be_chosen) {
-    EXPECT_EQ(ws.menu_attr(101) & MIA_DISABLED, 0);
-    EXPECT_EQ(ws.menu_attr(97) & MIA_DISABLED, 0);
+    EXPECT_EQ(ws.menu_attr(IDM_VISUAL_BOUND) & MIA_DISABLED, 0);
+    EXPECT_EQ(ws.menu_attr(IDM_SCREEN_ZOOM) & MIA_DISABLED, 0);
 }
 
 // ---- Settings ------------------------------------------------------------
@@ -145,9 +145,9 @@ TEST_F(restarted_test, a_new_run_starts_with_the_options_recent_files_and_folder
     EXPECT_EQ(ws.menu_text(IDM_RECENT_FIRST), "~1  /data/b.dat");
     EXPECT_EQ(ws.menu_text(IDM_RECENT_FIRST + 1), "~2  /data/a.dat");
     EXPECT_EQ(ws.menu_text(IDM_RECENT_FIRST + 2), "");
-    ws.script_dialog(2000).press(2011);
+    ws.script_dialog(DLG_EYE_SCREEN).press(ID_EYE_OK);
     ws.script_file_dialog().cancel();
-    command(908);
+    command(IDM_ASCII_INPUT);
     ASSERT_EQ(ws.file_dialogs().size(), 1u);
     EXPECT_EQ(ws.file_dialogs()[0].initial_name, "/data/models/*.dat");
 }
@@ -214,10 +214,10 @@ TEST_F(model_file_test, recent_files_keep_the_last_eight_newest_first) {
 
 TEST_F(model_file_test, files_written_and_read_by_the_ascii_commands_become_recent_and_reopen) {
     build_demo(2);
-    command(910);
+    command(IDM_SELECT_ALL);
     const std::string path = (folder / "scene.dat").string();
     ws.script_file_dialog(path);
-    command(914);
+    command(IDM_ASCII_OUTPUT);
     EXPECT_EQ(recent_files().front(), path);
     EXPECT_EQ(ws.profile()["folders"]["ASCII data output."], folder.string());
     command(IDM_RECENT_FIRST);

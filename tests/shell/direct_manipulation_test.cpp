@@ -149,7 +149,7 @@ TEST_F(manipulation_test, a_drag_of_100_pixels_right_ends_as_the_dialog_with_phi
     EXPECT_EQ(eye.theta, degrees_to_radians(default_theta_degrees));
     const std::vector<uint32_t> dragged = pixels();
 
-    ws.script_dialog(2000).set_text(2005, "-20").press(2011);
+    ws.script_dialog(DLG_EYE_SCREEN).set_text(ID_EYE_PHI, "-20").press(ID_EYE_OK);
     command(IDM_EYE_SCREEN);
     EXPECT_EQ(pixels(), dragged);
 }
@@ -188,7 +188,7 @@ TEST_F(manipulation_test, the_hand_shows_while_dragging_and_the_arrow_after) {
 }
 
 TEST_F(manipulation_test, shift_drag_moves_the_active_models_across_the_screen) {
-    command(910);  // Select All
+    command(IDM_SELECT_ALL);
     const dot before = first_dot();
     drag(ws, {200, 200}, {260, 230}, KC_SHIFT);
     const dot after = first_dot();
