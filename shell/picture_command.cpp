@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "platform/picture_files.h"
 #include "platform/pm.h"
+#include "shell/settings.h"
 #include "shell/title_screen.h"
 
 namespace {
@@ -50,12 +51,14 @@ void save_picture_command(HWND owner) {
     request.pszTitle = "Save picture.";
     request.pszOKButton = "Save";
     request.pfnDlgProc = WinDefFileDlgProc;
-    std::strncpy(request.szFullFile, "*.png", sizeof request.szFullFile - 1);
+    const std::string initial = initial_file_name(request.pszTitle, "*.png");
+    std::strncpy(request.szFullFile, initial.c_str(), sizeof request.szFullFile - 1);
     if (WinFileDlg(HWND_DESKTOP, owner, &request) == NULLHANDLE) return;
     if (request.lReturn != static_cast<LONG>(DID_OK)) return;
     request.szFullFile[sizeof request.szFullFile - 1] = '\0';
     const std::string path = request.szFullFile;
     if (path.empty()) return;
+    remember_folder(request.pszTitle, path);
 
     std::string bytes, reason;
     bool ok = true;

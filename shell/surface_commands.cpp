@@ -8,6 +8,8 @@
 #include "platform/pm.h"
 #include "platform/raster/palette.h"
 #include "shell/file_commands.h"
+#include "shell/model_files.h"
+#include "shell/settings.h"
 
 export_settings_record export_settings;
 
@@ -28,10 +30,13 @@ bool choose(HWND owner, const char* title, const char* button, ULONG style, cons
     request.pszOKButton = button;
     request.pfnDlgProc = WinDefFileDlgProc;
     request.pszFilters = filters;
+    const std::string initial = initial_file_name(title, "");
+    std::strncpy(request.szFullFile, initial.c_str(), sizeof request.szFullFile - 1);
     if (WinFileDlg(HWND_DESKTOP, owner, &request) == NULLHANDLE) return false;
     if (request.lReturn != static_cast<LONG>(DID_OK)) return false;
     request.szFullFile[sizeof request.szFullFile - 1] = '\0';
     path = request.szFullFile;
+    if (!path.empty()) remember_folder(title, path);
     return !path.empty();
 }
 
@@ -51,6 +56,7 @@ void import_command(HWND owner) {
         report(owner, "The surface could not be imported.\n" + problem);
         return;
     }
+    note_recent_file(path);
     display_all(scene, 0);
 }
 

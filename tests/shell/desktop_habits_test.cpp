@@ -236,3 +236,38 @@ TEST_F(startup_file_test, files_of_the_command_line_are_read_after_the_title) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each file dialog opens in the folder it chose last, and only its own.
+struct folder_case {
+    const char* name;
+    USHORT command;
+    const char* title;
+    const char* mask;
+};
+
+class dialog_folder_test : public command_test, public ::testing::WithParamInterface<folder_case> {};
+
+TEST_P(dialog_folder_test, a_file_dialog_opens_where_it_chose_last) {
+    build_demo(2);
+    command(IDM_SELECT_ALL);
+    ws.script_file_dialog("/nowhere/models/first.file").cancel();
+    command(GetParam().command);
+    ASSERT_EQ(ws.file_dialogs().size(), 1u);
+    EXPECT_EQ(ws.file_dialogs()[0].initial_name, GetParam().mask) << "cancelled: nothing remembered";
+    ws.profile()["folders"]["some other dialog."] = "/elsewhere";
+    ws.profile()["folders"][GetParam().title] = "/data/models";
+    ws.script_file_dialog().cancel();
+    command(GetParam().command);
+    ASSERT_EQ(ws.file_dialogs().size(), 2u);
+    EXPECT_EQ(ws.file_dialogs()[1].initial_name, std::string("/data/models/") + GetParam().mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(dialogs, dialog_folder_test,
+                         ::testing::Values(folder_case{"ascii_output", IDM_ASCII_OUTPUT, "ASCII data output.", "*.dat"},
+                                           folder_case{"save_picture", IDM_SAVE_PICTURE, "Save picture.", "*.png"},
+                                           folder_case{"import", IDM_IMPORT, "Import surface.", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
