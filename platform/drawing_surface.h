@@ -4,9 +4,23 @@
 // never write outside their own storage, whatever the coordinates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pm_types.h"
+
+// A corner of a lit triangle: device position in pixels (y upwards, fractions kept), w
+// = 1 / distance from the eye along the line of sight (> 0; larger is nearer), and the
+// colour there, 0 to 255 per channel.
+struct shaded_vertex {
+    float x = 0, y = 0, w = 0;
+    float r = 0, g = 0, b = 0;
+};
+
+// An end of a depth-tested line: device position in pixels and w as above.
+struct depth_point {
+    float x = 0, y = 0, w = 0;
+};
 
 class drawing_surface {
 public:
@@ -51,6 +65,31 @@ public:
             polygons(1, &list[k], options, model);
         }
     }
+
+    // ---- 24-bit colour and exact visibility ----
+    // True when the surface keeps a depth buffer: lit triangles and depth-tested lines
+    // then hide one another per pixel in any order. Without one the caller hands them
+    // over farthest first.
+    virtual bool has_depth_buffer() const { return false; }
+    // Starts a picture drawn through the depth buffer: every pixel is as far as can be.
+    virtual void begin_depth_pass() {}
+    // Ends it; later triangles and depth lines are drawn over everything.
+    virtual void end_depth_pass() {}
+    // Triangles of three corners each (3 x count corners), colour interpolated across
+    // each. The default fills each flat in the mean colour of its corners, in the order
+    // given, as flat_triangle draws it.
+    virtual void shaded_triangles(size_t count, const shaded_vertex* corners);
+    // One triangle filled in the colour 0xFFRRGGBB, no outline. The default fills it
+    // in the nearest colour index. The current position is unchanged.
+    virtual void flat_triangle(const POINTL corners[3], uint32_t rgb);
+    // `count` lines from ends[0] to ends[1], ends[2] to ends[3] and so on, solid, in the
+    // colour 0xFFRRGGBB; inside a depth pass only where they are not behind what is
+    // drawn. The default draws them with line() in the nearest colour index, ignoring w,
+    // and leaves that colour set. The current position is unchanged.
+    virtual void depth_lines(size_t count, const depth_point* ends, uint32_t rgb);
+    // Lines, outlines and text drawn without stair steps (coverage-based) when on.
+    virtual void set_smooth_edges(bool on) { (void)on; }
+    virtual bool smooth_edges() const { return false; }
 
     // Attributes: they hold until set again. Colours are PM colour indexes (CLR_*); an
     // unknown index draws white.

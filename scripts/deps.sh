@@ -12,6 +12,7 @@ orbalind_packages=(
   xvfb xdotool openbox x11-utils imagemagick
   librsvg2-bin libxml2-utils
   python3-numpy python3-meshio
+  python3-matplotlib
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/install_missing.sh"

@@ -9,9 +9,11 @@
 
 #include "platform/bounds.h"
 #include "platform/raster/dense_patterns.h"
+#include "platform/raster/depth_fill.h"
 #include "platform/raster/line_walk.h"
 #include "platform/parallel_loops.h"
 #include "platform/raster/palette.h"
+#include "platform/raster/smooth_line.h"
 
 namespace {
 
@@ -263,6 +265,9 @@ void raster_surface::resize(int width, int height) {
     buffer_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), black_pixel);
     mask_.clear();
     mask_.shrink_to_fit();
+    depth_.clear();
+    depth_.shrink_to_fit();
+    depth_open_ = false;
     clip_ = {0, 0, width_, height_};
 }
 
@@ -381,7 +386,36 @@ void raster_surface::resolve_mask(const pixel_rect& r) {
 // ---- Lines ------------------------------------------------------------------
 
 void raster_surface::draw_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    if (smooth_lines()) {
+        draw_smooth_line(x0, y0, x1, y1);
+        return;
+    }
     draw_walk(clip_line(x0, y0, x1, y1, clip_));
+}
+
+void raster_surface::draw_smooth_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    // The stepped walk finds the part inside the clip; the smooth pixels lie within one
+    // pixel of it, so they are tested one by one.
+    const line_walk w = clip_line(x0, y0, x1, y1, clip_);
+    if (w.count == 0) return;
+    int64_t ex = x1, ey = y1;
+    if (w.skipped > 0 || w.count < std::max(std::llabs(x1 - x0), std::llabs(y1 - y0)) + 1) {
+        // Start and end of the visible part, on the stepped line.
+        const int64_t last = w.count - 1;
+        const int64_t major_steps = w.skipped + last;
+        const int64_t major = w.limit / 2, minor = w.increment / 2;
+        const int64_t across = major == 0 ? 0 : (2 * major_steps * minor + major) / (2 * major);
+        ex = w.x_major ? x0 + w.major_sign * major_steps : x0 + w.minor_sign * across;
+        ey = w.x_major ? y0 + w.minor_sign * across : y0 + w.major_sign * major_steps;
+        x0 = w.x;
+        y0 = w.y;
+    }
+    const uint32_t c = line_pixel_;
+    walk_line_shares(x0, y0, ex, ey, true, [&](int64_t x, int64_t y, float, float share) {
+        if (!clip_.contains(x, y)) return;
+        uint32_t& p = buffer_[index_of(x, y)];
+        p = blend_pixel(p, c, share);
+    });
 }
 
 void raster_surface::draw_walk(const line_walk& w) {
@@ -402,7 +436,7 @@ void raster_surface::line(POINTL to) {
 void raster_surface::disjoint_lines(LONG count, const POINTL* points) {
     if (!points || count <= 0) return;
     const LONG pairs = count / 2;
-    const bool plain = mix_kind_ == mix_kind::overpaint && !dotted_;
+    const bool plain = mix_kind_ == mix_kind::overpaint && !dotted_ && !smooth_;
     const uint32_t colour = line_pixel_;
     for (LONG k = 0; k < pairs; ++k) {
         const POINTL a = points[2 * k], b = points[2 * k + 1];
@@ -522,7 +556,7 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
         // An edge of no length lights only a vertex that the edges beside it light too,
         // unless every edge is one point (a polygon of one point).
         bool any_edge = false, drawn = false;
-        if (inside) {
+        if (inside && !smooth_lines()) {
             for_each_edge([&](POINTL a, POINTL b) {
                 any_edge = true;
                 if (a == b) return;
@@ -627,6 +661,48 @@ void raster_surface::polygon_series(ULONG count, const POLYGON* list, ULONG opti
 }
 
 // ---- Erase and window fills -------------------------------------------------
+
+// ---- Depth-buffered drawing ---------------------------------------------------
+
+depth_target raster_surface::depth_target_of() {
+    depth_target t;
+    t.pixels = buffer_.data();
+    t.depth = depth_open_ ? depth_.data() : nullptr;
+    t.width = width_;
+    t.height = height_;
+    t.clip = clip_;
+    return t;
+}
+
+void raster_surface::begin_depth_pass() {
+    depth_.assign(buffer_.size(), 0.0f);
+    depth_open_ = true;
+}
+
+void raster_surface::shaded_triangles(size_t count, const shaded_vertex* corners) {
+    fill_shaded_triangles(depth_target_of(), count, corners);
+}
+
+void raster_surface::flat_triangle(const POINTL corners[3], uint32_t rgb) {
+    if (!corners) return;
+    shaded_vertex v[3];
+    for (int k = 0; k < 3; ++k) {
+        // Integer points are pixel centres here, as the polygons' are.
+        v[k].x = float(corners[k].x) + 0.5f;
+        v[k].y = float(corners[k].y) + 0.5f;
+        v[k].w = 1.0f;
+        v[k].r = float((rgb >> 16) & 0xFF);
+        v[k].g = float((rgb >> 8) & 0xFF);
+        v[k].b = float(rgb & 0xFF);
+    }
+    depth_target t = depth_target_of();
+    t.depth = nullptr;
+    fill_shaded_triangles(t, 1, v);
+}
+
+void raster_surface::depth_lines(size_t count, const depth_point* ends, uint32_t rgb) {
+    draw_depth_lines(depth_target_of(), count, ends, rgb, smooth_);
+}
 
 void raster_surface::erase() { std::fill(buffer_.begin(), buffer_.end(), black_pixel); }
 

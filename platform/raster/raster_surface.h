@@ -13,6 +13,7 @@
 #include "platform/raster/polygon_spans.h"
 
 class outline_font;
+struct depth_target;
 struct line_walk;
 
 class raster_surface : public drawing_surface {
@@ -49,6 +50,22 @@ public:
     // Under FM_INVERT every pixel of fill and border is inverted exactly once.
     void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
     void polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) override;
+
+    // Depth buffer of w per pixel, allocated by the first depth pass and kept with the size.
+    bool has_depth_buffer() const override { return true; }
+    void begin_depth_pass() override;
+    void end_depth_pass() override { depth_open_ = false; }
+    bool depth_pass_open() const { return depth_open_; }
+    // Pixel centres covered, colour interpolated under perspective; depth-tested while a
+    // depth pass is open, else drawn over everything in the order given.
+    void shaded_triangles(size_t count, const shaded_vertex* corners) override;
+    void flat_triangle(const POINTL corners[3], uint32_t rgb) override;
+    // Solid and overpainting whatever the line type and mix; smooth with smooth edges.
+    void depth_lines(size_t count, const depth_point* ends, uint32_t rgb) override;
+    // Solid overpainting lines and polygon outlines are drawn with coverage, and text
+    // from four by four samples a pixel; dotted and inverting figures stay stepped.
+    void set_smooth_edges(bool on) override { smooth_ = on; }
+    bool smooth_edges() const override { return smooth_; }
 
     void set_color(LONG colour) override;
     void set_area_color(LONG colour) override;
@@ -97,6 +114,10 @@ private:
     // One line of pixels in the line colour, type and mix, clipped to clip_.
     void draw_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void draw_walk(const line_walk& w);
+    // True when lines are drawn with coverage rather than stepped.
+    bool smooth_lines() const { return smooth_ && mix_kind_ == mix_kind::overpaint && !dotted_; }
+    void draw_smooth_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    depth_target depth_target_of();
     // The border of `r` in the line colour and type; with `fill_gaps` the pixels that a
     // dotted border leaves out get the area fill instead.
     void draw_box_outline(const pixel_rect& r, bool fill_gaps);
@@ -106,7 +127,7 @@ private:
     // True when polygons() of one polygon with these options may take the fast form.
     bool small_polygons_fast(ULONG options, ULONG model) const {
         return (options & POLYGON_BOUNDARY) != 0 && (model & POLYGON_EXCL) != 0 &&
-               mix_kind_ == mix_kind::overpaint && !dotted_ && !pattern_rows_;
+               mix_kind_ == mix_kind::overpaint && !dotted_ && !pattern_rows_ && !smooth_;
     }
     // The fast form of polygons() for one small outlined polygon of 1 to 4 points after
     // `start`, drawn solid and overpainting; false, having drawn nothing, when the
@@ -133,6 +154,10 @@ private:
     // Marks of one figure under construction (the invert mix, inclusive polygons), so that
     // each pixel is changed once; all zero between operations.
     std::vector<uint8_t> mask_;
+    // w per pixel of the open depth pass (0 = nothing drawn yet), laid out like buffer_.
+    std::vector<float> depth_;
+    bool depth_open_ = false;
+    bool smooth_ = false;
     pixel_rect clip_{};
 
     POINTL position_{};

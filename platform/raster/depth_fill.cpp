@@ -1,0 +1,190 @@
+#include "platform/raster/depth_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include "platform/raster/smooth_line.h"
+
+namespace {
+
+// Rows per band at least: a band of fewer rows costs more in triangle tests than its
+// thread gains.
+constexpr int64_t smallest_band = 16;
+
+// A line up to this share of its distance behind the surface at a pixel still shows: the
+// surface and the line sample the same point at slightly different places.
+constexpr float line_depth_margin = 0.004f;
+
+bool finite_corner(const shaded_vertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.r) && std::isfinite(v.g) &&
+           std::isfinite(v.b) && v.w > 0.0f && std::isfinite(v.w) && std::fabs(v.x) < 1.0e8f &&
+           std::fabs(v.y) < 1.0e8f;
+}
+
+uint32_t channel(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return uint32_t(v + 0.5f);
+}
+
+// A quantity across the triangle's plane in device space: value at (x, y) =
+// at0 + dx * (x - x0) + dy * (y - y0).
+struct plane {
+    float at0 = 0, dx = 0, dy = 0;
+};
+
+// Where an edge from a to b (a the lower end) meets the row centre line yc. Shared
+// edges are always taken from the same end, so neighbouring triangles meet exactly.
+inline float edge_x(const shaded_vertex& a, const shaded_vertex& b, float yc) {
+    return a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+inline bool lower(const shaded_vertex& a, const shaded_vertex& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+
+// One triangle over the rows [row0, row1) of the clip.
+void fill_triangle(const depth_target& t, const shaded_vertex* corners, int64_t row0, int64_t row1) {
+    const shaded_vertex* v[3] = {&corners[0], &corners[1], &corners[2]};
+    if (lower(*v[1], *v[0])) std::swap(v[0], v[1]);
+    if (lower(*v[2], *v[1])) std::swap(v[1], v[2]);
+    if (lower(*v[1], *v[0])) std::swap(v[0], v[1]);
+    const shaded_vertex &a = *v[0], &b = *v[1], &c = *v[2];
+    // Rows whose centre y + 0.5 lies in [a.y, c.y).
+    const int64_t first = std::max<int64_t>(row0, int64_t(std::ceil(a.y - 0.5f)));
+    const int64_t last = std::min<int64_t>(row1, int64_t(std::ceil(c.y - 0.5f)));
+    if (first >= last) return;
+    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (area == 0.0f || !std::isfinite(area)) return;
+    const float inv_area = 1.0f / area;
+    auto make_plane = [&](float qa, float qb, float qc) {
+        plane p;
+        p.at0 = qa;
+        p.dx = ((qb - qa) * (c.y - a.y) - (qc - qa) * (b.y - a.y)) * inv_area;
+        p.dy = ((qc - qa) * (b.x - a.x) - (qb - qa) * (c.x - a.x)) * inv_area;
+        return p;
+    };
+    // Colour over w and w are affine in device space; their quotient is the colour
+    // correctly interpolated under perspective.
+    const plane pw = make_plane(a.w, b.w, c.w);
+    const plane pr = make_plane(a.r * a.w, b.r * b.w, c.r * c.w);
+    const plane pg = make_plane(a.g * a.w, b.g * b.w, c.g * c.w);
+    const plane pb = make_plane(a.b * a.w, b.b * b.w, c.b * c.w);
+    for (int64_t y = first; y < last; ++y) {
+        const float yc = float(y) + 0.5f;
+        const float xl = edge_x(a, c, yc);
+        const float xs = yc < b.y ? edge_x(a, b, yc) : edge_x(b, c, yc);
+        const float left = std::min(xl, xs), right = std::max(xl, xs);
+        const int64_t x0 = std::max<int64_t>(t.clip.x0, int64_t(std::ceil(left - 0.5f)));
+        const int64_t x1 = std::min<int64_t>(t.clip.x1, int64_t(std::ceil(right - 0.5f)));
+        if (x0 >= x1) continue;
+        const ptrdiff_t row = ptrdiff_t(t.height - 1 - y) * t.width;
+        uint32_t* pixels = t.pixels + row;
+        float* depth = t.depth ? t.depth + row : nullptr;
+        const float ox = float(x0) + 0.5f - a.x, oy = yc - a.y;
+        float w = pw.at0 + pw.dx * ox + pw.dy * oy;
+        float r = pr.at0 + pr.dx * ox + pr.dy * oy;
+        float g = pg.at0 + pg.dx * ox + pg.dy * oy;
+        float bl = pb.at0 + pb.dx * ox + pb.dy * oy;
+        for (int64_t x = x0; x < x1; ++x) {
+            if (!depth || w > depth[x]) {
+                if (depth) depth[x] = w;
+                const float inv = 1.0f / w;
+                pixels[x] = 0xFF000000u | channel(r * inv) << 16 | channel(g * inv) << 8 | channel(bl * inv);
+            }
+            w += pw.dx;
+            r += pr.dx;
+            g += pg.dx;
+            bl += pb.dx;
+        }
+    }
+}
+
+void fill_band(const depth_target& t, size_t count, const shaded_vertex* corners, int64_t row0, int64_t row1) {
+    for (size_t k = 0; k < count; ++k) {
+        const shaded_vertex* v = corners + 3 * k;
+        const float y_low = std::min({v[0].y, v[1].y, v[2].y});
+        const float y_high = std::max({v[0].y, v[1].y, v[2].y});
+        // Rows outside the band, or no row centre inside the triangle; NaN fails both.
+        if (!(y_high > float(row0)) || !(y_low < float(row1) + 1.0f)) continue;
+        if (!finite_corner(v[0]) || !finite_corner(v[1]) || !finite_corner(v[2])) continue;
+        fill_triangle(t, v, row0, row1);
+    }
+}
+
+// Cuts p-q to the part inside `r` (parameter clipping), w following; false when nothing
+// of it is inside or an end is not finite.
+bool clip_to_rect(const pixel_rect& r, depth_point& p, depth_point& q) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y) ||
+        !std::isfinite(p.w) || !std::isfinite(q.w))
+        return false;
+    double t0 = 0, t1 = 1;
+    const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+    // Just inside the exclusive edges, so that the floor of an end stays in the picture.
+    const double inside = 1.0 / 1024.0;
+    auto cut = [&](double den, double num) {  // keeps den * t <= num
+        if (den == 0) return num >= 0;
+        const double t = num / den;
+        if (den > 0)
+            t1 = std::min(t1, t);
+        else
+            t0 = std::max(t0, t);
+        return t0 <= t1;
+    };
+    if (!cut(-dx, p.x - double(r.x0)) || !cut(dx, double(r.x1) - inside - p.x) || !cut(-dy, p.y - double(r.y0)) ||
+        !cut(dy, double(r.y1) - inside - p.y))
+        return false;
+    const depth_point a = p;
+    auto at = [&](double t) {
+        return depth_point{float(a.x + dx * t), float(a.y + dy * t), float(a.w + (double(q.w) - a.w) * t)};
+    };
+    const depth_point from = at(t0), to = at(t1);
+    p = from;
+    q = to;
+    return true;
+}
+
+}  // namespace
+
+void fill_shaded_triangles(const depth_target& t, size_t count, const shaded_vertex* corners) {
+    if (!corners || count == 0 || t.clip.empty() || !t.pixels) return;
+    const int64_t rows = t.clip.y1 - t.clip.y0;
+    const int64_t workers = std::max(1, tbb::this_task_arena::max_concurrency());
+    // Two bands per thread share out uneven rows; one thread draws the whole at once.
+    const int64_t bands = workers == 1 ? 1 : std::clamp<int64_t>(rows / smallest_band, 1, 2 * workers);
+    if (bands == 1) {
+        fill_band(t, count, corners, t.clip.y0, t.clip.y1);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<int64_t>(0, bands, 1), [&](const tbb::blocked_range<int64_t>& r) {
+        for (int64_t band = r.begin(); band < r.end(); ++band) {
+            const int64_t row0 = t.clip.y0 + rows * band / bands;
+            const int64_t row1 = t.clip.y0 + rows * (band + 1) / bands;
+            fill_band(t, count, corners, row0, row1);
+        }
+    });
+}
+
+void draw_depth_lines(const depth_target& t, size_t count, const depth_point* ends, uint32_t colour,
+                      bool smooth) {
+    if (!ends || t.clip.empty() || !t.pixels) return;
+    const pixel_rect& c = t.clip;
+    for (size_t k = 0; k < count; ++k) {
+        depth_point p = ends[2 * k], q = ends[2 * k + 1];
+        if (!clip_to_rect(c, p, q)) continue;
+        const int64_t x0 = int64_t(std::floor(p.x)), y0 = int64_t(std::floor(p.y));
+        const int64_t x1 = int64_t(std::floor(q.x)), y1 = int64_t(std::floor(q.y));
+        walk_line_shares(x0, y0, x1, y1, smooth, [&](int64_t x, int64_t y, float s, float share) {
+            if (!c.contains(x, y)) return;
+            const ptrdiff_t i = ptrdiff_t(t.height - 1 - y) * t.width + x;
+            if (t.depth) {
+                // w is affine along the line in device space.
+                const float w = p.w + (q.w - p.w) * s;
+                if (w * (1.0f + line_depth_margin) < t.depth[i]) return;
+            }
+            t.pixels[i] = blend_pixel(t.pixels[i], colour, share);
+        });
+    }
+}

@@ -1,0 +1,34 @@
+// Drawing through a per-pixel depth buffer: lit triangles with their colour
+// interpolated correctly under perspective, and depth-tested lines. Works on the
+// pixel and depth buffers it is given; keeps no state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/drawing_surface.h"
+#include "platform/raster/pixel_rect.h"
+
+// The buffers of one picture, top row first, stride = width. `depth` holds w per pixel
+// (0 = nothing drawn there yet) or is null when no depth pass is open.
+struct depth_target {
+    uint32_t* pixels = nullptr;
+    float* depth = nullptr;
+    int width = 0, height = 0;
+    pixel_rect clip;
+};
+
+// Fills the triangles (3 corners each) over the pixels whose centres they cover. With
+// a depth buffer a pixel takes a triangle only when the triangle is nearer there than
+// whatever it holds (equal depth: the first drawn stays), and its w is kept. A triangle
+// with a corner that is not finite or has w <= 0 is passed over. The rows are drawn in
+// bands in parallel; each band draws every triangle that touches it in the order given,
+// so the picture is the same for any number of threads.
+void fill_shaded_triangles(const depth_target& target, size_t count, const shaded_vertex* corners);
+
+// Lines from ends[0] to ends[1], ends[2] to ends[3] ... in `colour` (0xFFRRGGBB), stepped
+// or smooth. With a depth buffer a pixel is painted only where the line is not behind
+// what it holds, allowing a small margin so that lines lying on a surface stay seen;
+// lines leave the depth buffer as it is. Ends that are not finite pass the line over.
+void draw_depth_lines(const depth_target& target, size_t count, const depth_point* ends, uint32_t colour,
+                      bool smooth);

@@ -1,0 +1,214 @@
+// Lit triangles and lines through the raster surface's depth buffer, and smooth lines,
+// on tiny pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <tbb/global_control.h>
+
+#include "platform/pm_constants.h"
+#include "platform/raster/raster_surface.h"
+
+namespace {
+
+constexpr uint32_t black = 0xFF000000;
+constexpr uint32_t red = 0xFFFF0000;
+constexpr uint32_t blue = 0xFF0000FF;
+
+shaded_vertex corner(float x, float y, float w, uint32_t rgb) {
+    return {x, y, w, float((rgb >> 16) & 0xFF), float((rgb >> 8) & 0xFF), float(rgb & 0xFF)};
+}
+
+// A square of two triangles over [x0, x1] x [y0, y1] at depth w in one colour.
+std::vector<shaded_vertex> square(float x0, float y0, float x1, float y1, float w, uint32_t rgb) {
+    const shaded_vertex a = corner(x0, y0, w, rgb), b = corner(x1, y0, w, rgb), c = corner(x1, y1, w, rgb),
+                        d = corner(x0, y1, w, rgb);
+    return {a, b, c, a, c, d};
+}
+
+int count_of(const raster_surface& s, uint32_t pixel) {
+    int n = 0;
+    for (uint32_t p : s.buffer()) n += p == pixel;
+    return n;
+}
+
+struct overlap_case {
+    const char* name;
+    bool red_first;
+    float red_w, blue_w;
+    uint32_t expected_in_overlap;
+};
+
+class depth_order_test : public ::testing::TestWithParam<overlap_case> {};
+
+TEST_P(depth_order_test, nearer_square_wins_the_overlap_in_either_order) {
+    const overlap_case& c = GetParam();
+    raster_surface s(16, 16);
+    s.begin_depth_pass();
+    std::vector<shaded_vertex> r = square(1, 1, 10, 10, c.red_w, red);
+    std::vector<shaded_vertex> b = square(5, 5, 14, 14, c.blue_w, blue);
+    std::vector<shaded_vertex> all = c.red_first ? r : b;
+    const std::vector<shaded_vertex>& second = c.red_first ? b : r;
+    all.insert(all.end(), second.begin(), second.end());
+    s.shaded_triangles(all.size() / 3, all.data());
+    s.end_depth_pass();
+    EXPECT_EQ(s.pixel(7, 7), c.expected_in_overlap);
+    EXPECT_EQ(s.pixel(2, 2), red);
+    EXPECT_EQ(s.pixel(12, 12), blue);
+    EXPECT_EQ(s.pixel(0, 15), black);
+}
+
+INSTANTIATE_TEST_SUITE_P(orders, depth_order_test,
+                         ::testing::Values(overlap_case{"red_near_first", true, 0.5f, 0.25f, red},
+                                           overlap_case{"red_near_last", false, 0.5f, 0.25f, red},
+                                           overlap_case{"blue_near_first", false, 0.25f, 0.5f, blue},
+                                           overlap_case{"blue_near_last", true, 0.25f, 0.5f, blue},
+                                           overlap_case{"equal_first_stays", true, 0.5f, 0.5f, red}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(depth_fill, triangles_sharing_an_edge_cover_each_centre_once) {
+    // The two halves of a square in two colours: every pixel centre inside the square is
+    // covered, none outside, so the shared diagonal leaves no gap.
+    raster_surface s(12, 12);
+    const std::vector<shaded_vertex> r = square(1.3f, 1.7f, 10.6f, 9.2f, 1, red);
+    s.shaded_triangles(1, r.data());
+    const std::vector<shaded_vertex> b = square(1.3f, 1.7f, 10.6f, 9.2f, 1, blue);
+    s.shaded_triangles(1, b.data() + 3);
+    int inside = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const float cx = x + 0.5f, cy = y + 0.5f;
+            const bool in = cx >= 1.3f && cx < 10.6f && cy >= 1.7f && cy < 9.2f;
+            inside += in;
+            EXPECT_EQ(s.pixel(x, y) != black, in) << x << "," << y;
+        }
+    EXPECT_EQ(count_of(s, red) + count_of(s, blue), inside);
+}
+
+TEST(depth_fill, colour_is_interpolated_correctly_under_perspective) {
+    // Left edge near (w = 1) and black, right edge far (w = 1/4) and white: halfway
+    // across the screen the surface point lies at 1/5 of the way in 3-D, so the colour
+    // is 255 * (0.5 * 0.25) / (0.5 * 1 + 0.5 * 0.25) = 51, not the screen-linear 128.
+    raster_surface s(101, 3);
+    const shaded_vertex a = corner(0, 0, 1, black), b = corner(101, 0, 0.25f, 0xFFFFFFFF),
+                        c = corner(101, 3, 0.25f, 0xFFFFFFFF), d = corner(0, 3, 1, black);
+    const shaded_vertex corners[6] = {a, b, c, a, c, d};
+    s.begin_depth_pass();
+    s.shaded_triangles(2, corners);
+    const uint32_t mid = s.pixel(50, 1) & 0xFF;  // centre at x = 50.5
+    const double t = 50.5 / 101.0;
+    const double expected = 255.0 * (t * 0.25) / ((1 - t) * 1.0 + t * 0.25);
+    EXPECT_NEAR(double(mid), expected, 1.0);
+}
+
+TEST(depth_fill, corners_behind_the_eye_or_not_finite_draw_nothing) {
+    raster_surface s(8, 8);
+    s.begin_depth_pass();
+    const float bad[] = {0.0f, -1.0f, NAN, INFINITY};
+    for (float w : bad) {
+        const shaded_vertex t[3] = {corner(0, 0, w, red), corner(8, 0, 1, red), corner(0, 8, 1, red)};
+        s.shaded_triangles(1, t);
+    }
+    const shaded_vertex huge[3] = {corner(-1e30f, 0, 1, red), corner(8, 0, 1, red), corner(0, 8, 1, red)};
+    s.shaded_triangles(1, huge);
+    EXPECT_EQ(count_of(s, black), 64);
+}
+
+TEST(depth_fill, bands_of_four_threads_draw_the_picture_of_one) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(-20.0f, 220.0f), w(0.01f, 1.0f), c(0.0f, 255.0f);
+    std::vector<shaded_vertex> corners(3 * 4000);
+    for (shaded_vertex& v : corners) v = {at(random), at(random), w(random), c(random), c(random), c(random)};
+    auto draw = [&](int threads) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
+        raster_surface s(200, 190);
+        s.begin_depth_pass();
+        s.shaded_triangles(corners.size() / 3, corners.data());
+        return s.buffer();
+    };
+    const std::vector<uint32_t> one = draw(1);
+    EXPECT_EQ(draw(4), one);
+    EXPECT_EQ(draw(3), one);
+}
+
+TEST(depth_lines, lines_behind_a_surface_are_hidden_and_in_front_shown) {
+    raster_surface s(20, 20);
+    s.begin_depth_pass();
+    const std::vector<shaded_vertex> wall = square(5, 0, 15, 20, 0.5f, blue);
+    s.shaded_triangles(2, wall.data());
+    // Across the wall: behind it, then in front of it, then lying on it.
+    const depth_point behind[2] = {{0, 5, 0.4f}, {19, 5, 0.4f}};
+    const depth_point front[2] = {{0, 10, 0.6f}, {19, 10, 0.6f}};
+    const depth_point on[2] = {{0, 15, 0.5f}, {19, 15, 0.5f}};
+    s.depth_lines(1, behind, red);
+    s.depth_lines(1, front, red);
+    s.depth_lines(1, on, red);
+    s.end_depth_pass();
+    EXPECT_EQ(s.pixel(2, 5), red);
+    EXPECT_EQ(s.pixel(10, 5), blue);
+    EXPECT_EQ(s.pixel(10, 10), red);
+    EXPECT_EQ(s.pixel(10, 15), red);
+    // After the pass lines are drawn over everything.
+    s.depth_lines(1, behind, 0xFFFFFF00);
+    EXPECT_EQ(s.pixel(10, 5), 0xFFFFFF00);
+}
+
+TEST(depth_lines, lines_far_outside_the_picture_are_cut_to_it) {
+    raster_surface s(10, 10);
+    const depth_point ends[2] = {{-1e7f, 4.5f, 1}, {1e7f, 4.5f, 1}};
+    s.depth_lines(1, ends, red);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(s.pixel(x, 4), red) << x;
+    EXPECT_EQ(count_of(s, red), 10);
+}
+
+// Distance from (x, y) to the segment a-b.
+double segment_distance(double x, double y, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    double t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+TEST(smooth_edges, a_line_at_thirty_degrees_is_shaded_and_stays_within_a_pixel) {
+    const POINTL from{3, 4};
+    const POINTL to{3 + 52, 4 + 30};  // 30 degrees to within a degree (atan 30/52)
+    for (bool use_depth : {false, true}) {
+        raster_surface s(64, 48);
+        s.set_smooth_edges(true);
+        s.set_color(CLR_WHITE);
+        if (use_depth) {
+            s.begin_depth_pass();
+            const depth_point ends[2] = {{3.5f, 4.5f, 1}, {55.5f, 34.5f, 1}};
+            s.depth_lines(1, ends, 0xFFFFFFFF);
+        } else {
+            s.set_current_position(from);
+            s.line(to);
+        }
+        int partial = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t p = s.pixel(x, y);
+                if (p == black) continue;
+                const uint32_t g = p & 0xFF;
+                partial += g > 0 && g < 255;
+                EXPECT_LT(segment_distance(x, y, from.x, from.y, to.x, to.y), 1.0) << x << "," << y;
+            }
+        EXPECT_GT(partial, 20) << use_depth;
+    }
+}
+
+TEST(smooth_edges, stepped_lines_are_unchanged_when_off) {
+    raster_surface stepped(32, 32), smooth(32, 32);
+    smooth.set_smooth_edges(true);
+    smooth.set_smooth_edges(false);
+    for (raster_surface* s : {&stepped, &smooth}) {
+        s->set_color(CLR_WHITE);
+        s->set_current_position({1, 2});
+        s->line({30, 19});
+    }
+    EXPECT_EQ(stepped.buffer(), smooth.buffer());
+}
+
+}  // namespace
