@@ -6,6 +6,7 @@
 #include "platform/pm.h"
 #include "render/axes.h"
 #include "render/mesh_views.h"
+#include "render/shaded_scene.h"
 #include "shell/shell_flags.h"
 
 namespace {
@@ -25,7 +26,28 @@ mesh_style mesh_style_of(scene_view view) {
     return mesh_style::as_chosen;
 }
 
+// The pass through the depth buffer: lit surfaces or colours by height.
+void draw_shaded_pass(scene_context& s, const scene_pass& pass, int& count) {
+    shaded_picture pic = begin_shaded_picture(s, shell.picture);
+    if (pass.before_models) pass.before_models();
+    for_each_model_in_use([&](model& m) {
+        if (pass.models == scene_models::active && m.active != 1) return;
+        if (pass.before_model) pass.before_model(m);
+        add_shaded_model(pic, s, m, pass.view == scene_view::covered);
+        ++count;
+    });
+    draw_shaded_models(pic, s, pass.view == scene_view::contour);
+    if (pass.after_models) pass.after_models();
+    end_shaded_picture(pic, s, shell.world_axes_on == 1);
+}
+
 void draw_pass(scene_context& s, const scene_pass& pass, int& count) {
+    // Show Wire Frames keeps to the wire frames of the original views.
+    if (draws_through_depth(shell.picture) && pass.view != scene_view::wire) {
+        draw_shaded_pass(s, pass, count);
+        return;
+    }
+    s.hps->set_smooth_edges(shell.picture.smooth);
     clear_picture(s);
     const mesh_style style = mesh_style_of(pass.view);
     if (pass.before_models) pass.before_models();

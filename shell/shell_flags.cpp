@@ -25,6 +25,7 @@ void init_shell_flags() {
     shell.telescope_mode = 0;
     shell.world_axes_on = 1;
     shell.sound_on = 0;
+    shell.picture = picture_style{};
     shell.dialog_cancelled = 0;
     shell.eye_screen_set = 0;
     shell.cut_on = 0;

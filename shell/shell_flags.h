@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pm_types.h"
+#include "render/picture_style.h"
 #include "view/projection.h"
 
 struct shell_state {
@@ -17,6 +18,7 @@ struct shell_state {
     int16_t telescope_mode = 0;  // button 1 narrows the view, button 2 widens it
     int16_t world_axes_on = 0;   // world axes after every redraw
     int16_t sound_on = 0;        // click tone after navigation steps
+    picture_style picture;       // lit surfaces, height colours, smooth edges
     int16_t dialog_cancelled = 0;// the last parameter dialog ended with CANCEL
     int16_t eye_screen_set = 0;  // the observer was confirmed once
     int32_t cut_on = 0;          // a button-1 drag defines the clip box

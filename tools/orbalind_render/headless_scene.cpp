@@ -33,9 +33,10 @@ bool build_demo_model(int k, const render_options& o, std::string& problem) {
     first_body(m).nu = o.nu;
     first_body(m).nv = o.nv;
     first_proj(m).colour = demo_colours[k];
-    // Filled and hidden-line pictures never read the line table.
-    // An export splits the cells along the diagonals the line table chooses.
-    const bool lines_drawn = o.view == mesh_view::wire || o.view == mesh_view::contour || !o.export_output.empty();
+    // Filled and hidden-line pictures never read the line table; lit and height-coloured
+    // ones take the diagonal of each cell from it, and so does an export.
+    const bool lines_drawn = o.view == mesh_view::wire || o.view == mesh_view::contour ||
+                             draws_through_depth(o.style) || !o.export_output.empty();
     construct_model(k, lines_drawn ? line_table_need::needed : line_table_need::not_drawn);
     if (m.in_use != 1) {
         problem = "Model" + std::to_string(k + 1) + " could not be built";
@@ -50,7 +51,7 @@ bool build_demo_model(int k, const render_options& o, std::string& problem) {
 void apply_options(model& m, const render_options& o) {
     m.active = 1;
     m.hide_lines = o.view == mesh_view::hidden ? 1 : 0;
-    m.cover_surf = o.view == mesh_view::covered ? 1 : 0;
+    m.cover_surf = o.view == mesh_view::covered || o.view == mesh_view::shaded ? 1 : 0;
     m.wire_box = o.box == box_style::wire ? 1 : 0;
     m.solid_coord = o.box == box_style::solid ? 1 : 0;
     m.num_labels = o.labels ? 1 : 0;
@@ -102,6 +103,7 @@ bool build_scene(const render_options& o, drawing_surface& surface, std::string&
 
     for_each_model_in_use([&](model& m) { apply_options(m, o); });
     shell.world_axes_on = o.world_axes ? 1 : 0;
+    shell.picture = o.style;
     return true;
 }
 

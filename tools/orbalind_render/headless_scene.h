@@ -22,7 +22,7 @@ bool build_scene(const render_options& options, drawing_surface& surface, std::s
 
 // The viewer's redraw of the whole scene into the scene's surface: the cleared picture,
 // every model in use (demo slots first) with its contour lines in the contour view and
-// its body axes when on, then the world axes when on.
+// its body axes when on, then the world axes when on, in the options' picture style.
 void draw_scene(mesh_view view);
 
 // Reads every block of the ASCII model file at `path` into the ASCII slots, as the

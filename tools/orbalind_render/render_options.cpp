@@ -32,9 +32,15 @@ const char* const render_usage =
     "  --eye ANGLE,PHI,THETA,DIST\n"
     "                         viewing angle (above 0 and below 90 degrees), direction angles\n"
     "                         phi and theta (degrees) and screen distance (default 20,30,70,150)\n"
-    "  --view wire|hidden|covered|contour\n"
-    "                         wire frame, hidden-line view, covered surfaces, or the wire frame\n"
-    "                         with its visual-bound contour (default wire)\n"
+    "  --view wire|hidden|covered|contour|shaded\n"
+    "                         wire frame, hidden-line view, covered surfaces, the wire frame\n"
+    "                         with its visual-bound contour, or covered surfaces lit, each pixel\n"
+    "                         showing the nearest surface (default wire)\n"
+    "  --colours model|height covered and lit surfaces in their model's colour, or coloured by\n"
+    "                         height through the colour map with a colour bar (default model)\n"
+    "  --colour-map viridis|cividis|grey\n"
+    "                         the colour map of --colours height (default viridis)\n"
+    "  --smooth               lines, cell edges and text drawn without stair steps\n"
     "  --box wire|solid       bounding wire box with face grids, or solid box faces\n"
     "  --labels               coordinate labels on the box (a wire box unless --box is given)\n"
     "  --no-body-axes         leave out the body axes of each model\n"
@@ -162,7 +168,18 @@ bool apply(std::string_view name, std::string_view value, render_options& o, std
         else if (value == "hidden") o.view = mesh_view::hidden;
         else if (value == "covered") o.view = mesh_view::covered;
         else if (value == "contour") o.view = mesh_view::contour;
-        else return fault(problem, "--view needs wire, hidden, covered or contour, not " + quoted(value));
+        else if (value == "shaded") o.view = mesh_view::shaded;
+        else return fault(problem, "--view needs wire, hidden, covered, contour or shaded, not " + quoted(value));
+        o.style.shaded = o.view == mesh_view::shaded;
+    } else if (name == "--colours") {
+        if (value == "model") o.style.colours = colour_source::model;
+        else if (value == "height") o.style.colours = colour_source::height;
+        else return fault(problem, "--colours needs model or height, not " + quoted(value));
+    } else if (name == "--colour-map") {
+        if (value == "viridis") o.style.colour_map = colour_map_kind::viridis;
+        else if (value == "cividis") o.style.colour_map = colour_map_kind::cividis;
+        else if (value == "grey") o.style.colour_map = colour_map_kind::grey;
+        else return fault(problem, "--colour-map needs viridis, cividis or grey, not " + quoted(value));
     } else if (name == "--box") {
         if (value == "wire") o.box = box_style::wire;
         else if (value == "solid") o.box = box_style::solid;
@@ -193,13 +210,15 @@ bool apply(std::string_view name, std::string_view value, render_options& o, std
 
 bool takes_value(std::string_view name) {
     for (std::string_view known : {"--model", "--input", "--region", "--grid", "--eye", "--view", "--box", "--size",
-                                   "--threads", "--write-dat", "--export", "-o", "--output"})
+                                   "--threads", "--write-dat", "--export", "-o", "--output", "--colours",
+                                   "--colour-map"})
         if (name == known) return true;
     return false;
 }
 
 bool is_flag(std::string_view name) {
-    for (std::string_view known : {"--labels", "--no-body-axes", "--no-world-axes", "--obj-triangles", "--help", "-h"})
+    for (std::string_view known :
+         {"--labels", "--no-body-axes", "--no-world-axes", "--obj-triangles", "--smooth", "--help", "-h"})
         if (name == known) return true;
     return false;
 }
@@ -227,6 +246,7 @@ parse_outcome parse_render_options(int argc, const char* const* argv, render_opt
             else if (name == "--labels") o.labels = true;
             else if (name == "--no-body-axes") o.body_axes = false;
             else if (name == "--obj-triangles") o.obj_triangles = true;
+            else if (name == "--smooth") o.style.smooth = true;
             else o.world_axes = false;
             continue;
         }

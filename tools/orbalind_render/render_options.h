@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-enum class mesh_view { wire, hidden, covered, contour };
+#include "render/picture_style.h"
+
+enum class mesh_view { wire, hidden, covered, contour, shaded };
 enum class box_style { none, wire, solid };
 enum class picture_format { none, png, svg };
 
@@ -16,6 +18,7 @@ struct render_options {
     int nu = 20, nv = 20;
     float view_angle = 20, phi = 30, theta = 70, screen_dist = 150;  // degrees, world units
     mesh_view view = mesh_view::wire;
+    picture_style style;              // lit surfaces, height colours, smooth edges
     box_style box = box_style::none;
     bool labels = false;
     bool body_axes = true;

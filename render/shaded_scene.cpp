@@ -1,0 +1,445 @@
+// Sections: depth and device points; the surfaces of one model; the lines of one
+// model (grid lines, wire frame, box, contour lines, body axes); the colour bar; the
+// whole picture.
+#include "render/shaded_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "lines/body_lines.h"
+#include "lines/line_queue.h"
+#include "platform/colour_rgb.h"
+#include "platform/pm_gpi.h"
+#include "render/axes.h"
+#include "render/box_view.h"
+#include "render/coordinate_labels.h"
+#include "render/device_mapping.h"
+#include "render/scene_drawing.h"
+#include "render/surface_lighting.h"
+#include "render/wire_box.h"
+#include "view/observer.h"
+
+namespace {
+
+// ---- Depth and device points -------------------------------------------------------
+
+float screen_dist_of(const body& b) { return b.view ? b.view->screen_dist : view_state.screen_dist; }
+
+// Device position of an image point with the fraction kept (the original views
+// truncate it: the pixel is the same).
+struct device_xy {
+    float x = 0, y = 0;
+};
+device_xy device_of(const scene_context& s, float img_x, float img_y) {
+    const float whole = whole_part(s.scale);
+    return {whole * img_x + float(s.centre_x), whole * img_y + float(s.centre_y)};
+}
+
+bool usable(const depth_point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && p.w > 0.0f; }
+
+// Lines gathered for one depth_lines call per colour.
+struct line_batch {
+    std::vector<depth_point> ends;
+    void add(const depth_point& a, const depth_point& b) {
+        if (!usable(a) || !usable(b)) return;
+        ends.push_back(a);
+        ends.push_back(b);
+    }
+    void draw(const scene_context& s, uint32_t rgb) {
+        if (!ends.empty()) s.hps->depth_lines(ends.size() / 2, ends.data(), rgb);
+        ends.clear();
+    }
+};
+
+bool grid_matches(const body& b, const body_proj& p) {
+    if (b.nu < 1 || b.nv < 1) return false;
+    const int64_t n = (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1);
+    return p.n_dots == n && p.pdots.size() >= n && b.dots.size() >= n;
+}
+
+// Depth and device point of every mesh point, 0-based by number - 1.
+std::vector<depth_point> mesh_points(const scene_context& s, const body& b, const body_proj& p) {
+    const float d = screen_dist_of(b);
+    std::vector<depth_point> out(size_t(p.n_dots));
+    for (int32_t k = 1; k <= p.n_dots; ++k) {
+        const dot& w = b.dots[k];
+        const pdot& q = p.pdots[k];
+        const device_xy xy = device_of(s, q.img_x, q.img_y);
+        out[size_t(k - 1)] = {xy.x, xy.y, is_behind_eye(q) ? 0.0f : eye_w(w.x, w.y, w.z, d)};
+    }
+    return out;
+}
+
+enum class surface_kind { none, lit, flat, hidden };
+
+surface_kind surface_of(const model& m, const picture_style& st, bool all_covered) {
+    if (all_covered || (m.active == 1 && m.cover_surf == 1)) return st.shaded ? surface_kind::lit : surface_kind::flat;
+    if (m.active != 1) return surface_kind::none;
+    if (m.hide_lines == 1) return surface_kind::hidden;
+    return surface_kind::none;
+}
+
+rgb_colour index_colour(LONG colour) {
+    const uint32_t c = colour_index_rgb(colour);
+    return {float((c >> 16) & 0xFF), float((c >> 8) & 0xFF), float(c & 0xFF)};
+}
+
+float height_share(const height_range& r, float z) {
+    return r.high > r.low ? (z - r.low) / (r.high - r.low) : 0.0f;
+}
+
+// ---- The surfaces of one model --------------------------------------------------------
+
+// The colour of every mesh point of a covered model: lit or flat, by height or in the
+// model's own colour.
+std::vector<rgb_colour> point_colours(const model& m, surface_kind kind, const picture_style& st,
+                                      const height_range& range) {
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    std::vector<rgb_colour> out(size_t(p.n_dots));
+    if (kind == surface_kind::hidden) return out;  // black
+    const rgb_colour own = index_colour(p.colour);
+    const bool by_height = st.colours == colour_source::height && range.known;
+    std::vector<vec3> normals;
+    vec3 eye_at{};
+    if (kind == surface_kind::lit) {
+        normals = vertex_normals(b);
+        eye_at = eye_position(eye, screen_dist_of(b));
+    }
+    for (int32_t k = 1; k <= p.n_dots; ++k) {
+        const dot& w = b.dots[k];
+        rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, w.z)) : own;
+        if (kind == surface_kind::lit && size_t(k) <= normals.size()) {
+            const light_share l = head_light(normals[size_t(k - 1)], {w.x, w.y, w.z}, eye_at);
+            const float white = 255.0f * l.highlight;
+            c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
+        }
+        out[size_t(k - 1)] = c;
+    }
+    return out;
+}
+
+// The diagonal that the line table chose for cell (i, j); corner 1 to 3 when unknown.
+uint32_t cell_diagonal(const body& b, const body_proj& p, int32_t i, int32_t j) {
+    const int32_t l = diag_line_index(i, j, b);
+    if (l < 1 || l > p.n_lines || l > p.lines.size()) return diagonal_13;
+    const surf_line& line = p.lines[l];
+    return line_kind(line) == line_kind_diagonal && line_diagonal(line) == diagonal_24 ? diagonal_24 : diagonal_13;
+}
+
+// Two triangles per cell whose four corners are in front of the eye, split along the
+// cell's diagonal.
+void add_surface_triangles(const scene_context& s, const model& m, surface_kind kind, const picture_style& st,
+                           const height_range& range, std::vector<shaded_vertex>& out) {
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    if (!grid_matches(b, p)) return;
+    const std::vector<depth_point> at = mesh_points(s, b, p);
+    const std::vector<rgb_colour> colour = point_colours(m, kind, st, range);
+    const int32_t r = b.nv + 1;
+    auto corner = [&](int32_t k) {
+        const depth_point& q = at[size_t(k - 1)];
+        const rgb_colour& c = colour[size_t(k - 1)];
+        return shaded_vertex{q.x, q.y, q.w, c.r, c.g, c.b};
+    };
+    out.reserve(out.size() + size_t(b.nu) * size_t(b.nv) * 6);
+    for (int32_t i = 0; i < b.nu; ++i) {
+        for (int32_t j = 0; j < b.nv; ++j) {
+            const int32_t k1 = r * i + j + 1, k2 = k1 + r, k3 = k1 + r + 1, k4 = k1 + 1;
+            if (!(at[size_t(k1 - 1)].w > 0 && at[size_t(k2 - 1)].w > 0 && at[size_t(k3 - 1)].w > 0 &&
+                  at[size_t(k4 - 1)].w > 0))
+                continue;
+            const shaded_vertex c1 = corner(k1), c2 = corner(k2), c3 = corner(k3), c4 = corner(k4);
+            if (cell_diagonal(b, p, i, j) == diagonal_24) {
+                out.insert(out.end(), {c1, c2, c4, c2, c3, c4});
+            } else {
+                out.insert(out.end(), {c1, c2, c3, c1, c3, c4});
+            }
+        }
+    }
+}
+
+// Farthest triangle first, for surfaces that paint in order.
+void sort_far_first(std::vector<shaded_vertex>& corners) {
+    struct keyed {
+        float w;
+        size_t first;
+    };
+    const size_t n = corners.size() / 3;
+    std::vector<keyed> keys(n);
+    for (size_t t = 0; t < n; ++t)
+        keys[t] = {corners[3 * t].w + corners[3 * t + 1].w + corners[3 * t + 2].w, 3 * t};
+    std::stable_sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) { return a.w < b.w; });
+    std::vector<shaded_vertex> sorted;
+    sorted.reserve(corners.size());
+    for (const keyed& k : keys) sorted.insert(sorted.end(), corners.begin() + ptrdiff_t(k.first),
+                                               corners.begin() + ptrdiff_t(k.first + 3));
+    corners.swap(sorted);
+}
+
+// ---- The lines of one model -------------------------------------------------------------
+
+float pixel_length(const depth_point& a, const depth_point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Grid lines of the mesh: all of them on wire frames, hidden-line and flat surfaces (in
+// the view's outline colour), only the long ones on lit surfaces, in a darker shade.
+void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, const picture_style& st,
+                     const height_range& range) {
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    if (!grid_matches(b, p)) return;
+    const std::vector<depth_point> at = mesh_points(s, b, p);
+    std::vector<rgb_colour> colour;
+    if (kind == surface_kind::lit) colour = point_colours(m, kind, st, range);
+    line_batch batch;
+    const size_t r = size_t(b.nv) + 1;
+    auto add = [&](size_t a, size_t c) {
+        if (kind != surface_kind::lit) {
+            batch.add(at[a], at[c]);
+            return;
+        }
+        if (!(pixel_length(at[a], at[c]) >= lit_grid_line_min_pixels)) return;
+        const float k = 0.5f * lit_grid_line_shade;
+        const rgb_colour& ca = colour[a];
+        const rgb_colour& cc = colour[c];
+        batch.add(at[a], at[c]);
+        batch.draw(s, rgb_pixel({(ca.r + cc.r) * k, (ca.g + cc.g) * k, (ca.b + cc.b) * k}));
+    };
+    for (size_t i = 0; i <= size_t(b.nu); ++i) {
+        for (size_t j = 0; j <= size_t(b.nv); ++j) {
+            const size_t k = i * r + j;
+            if (j < size_t(b.nv)) add(k, k + 1);
+            if (i < size_t(b.nu)) add(k, k + r);
+        }
+    }
+    LONG outline = m.active == 1 ? CLR_BLUE : CLR_DARKBLUE;
+    if (kind == surface_kind::flat) outline = CLR_BLACK;
+    batch.draw(s, colour_index_rgb(outline));
+}
+
+depth_point box_corner(const scene_context& s, const model& m, int c) {
+    const pdot& q = m.box_pcorners[c];
+    const device_xy xy = device_of(s, q.img_x, q.img_y);
+    const float* w = m.box_corners[c];
+    return {xy.x, xy.y, eye_w(w[0], w[1], w[2], view_state.screen_dist)};
+}
+
+int corner_number(const model& m, const pdot* q) {
+    const ptrdiff_t c = q - m.box_pcorners;
+    return c >= 0 && c < 8 ? int(c) : -1;
+}
+
+depth_point between(const depth_point& a, const depth_point& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.w + (b.w - a.w) * t};
+}
+
+// The wire box: the edges and the 10 x 10 grid of the three faces turned away from the
+// eye, and the three edges through the corner nearest it, all depth-tested; the labels.
+void draw_box_lines(scene_context& s, model& m) {
+    constexpr int intervals = 10;
+    box_view view;
+    const pdot* near_corner = analyse_box_view(m, view);
+    line_batch batch;
+    for (int slot = 0; slot < 3; ++slot) {
+        const box_face& face = m.box_faces[view.back_faces[slot]];
+        int corners[4];
+        bool known = true;
+        for (int k = 0; k < 4; ++k) {
+            const box_edge& e = face.edges[k];
+            if (!e.from || !e.to || corner_number(m, e.from) < 0 || corner_number(m, e.to) < 0) known = false;
+        }
+        if (!known) continue;
+        // The face's corners once round it, from its edges.
+        corners[0] = corner_number(m, face.edges[0].from);
+        corners[1] = corner_number(m, face.edges[0].to);
+        for (int k = 2; k < 4; ++k) {
+            for (const box_edge& e : face.edges) {
+                const int a = corner_number(m, e.from), b = corner_number(m, e.to);
+                if (a == corners[k - 1] && b != corners[k - 2]) corners[k] = b;
+                else if (b == corners[k - 1] && a != corners[k - 2]) corners[k] = a;
+            }
+        }
+        depth_point p[4];
+        for (int k = 0; k < 4; ++k) p[k] = box_corner(s, m, corners[k]);
+        for (int k = 0; k <= intervals; ++k) {
+            const float t = float(k) / float(intervals);
+            batch.add(between(p[0], p[1], t), between(p[3], p[2], t));
+            batch.add(between(p[0], p[3], t), between(p[1], p[2], t));
+        }
+        view.label_count = intervals;
+        if (m.num_labels == 1) draw_coordinate_labels(s, slot, m, view);
+    }
+    const int near = corner_number(m, near_corner);
+    for (int16_t f : view.near_faces) {
+        for (const box_edge& e : m.box_faces[f].edges) {
+            const int a = corner_number(m, e.from), b = corner_number(m, e.to);
+            if (a < 0 || b < 0 || (a != near && b != near)) continue;
+            batch.add(box_corner(s, m, a), box_corner(s, m, b));
+        }
+    }
+    batch.draw(s, colour_index_rgb(CLR_DARKGRAY));
+}
+
+void draw_contour(const scene_context& s, model& m) {
+    body_proj& p = first_proj(m);
+    const body& b = first_body(m);
+    line_queue& contour = p.visual_bound_lines;
+    if (contour.active == 0 || !contour.head || !grid_matches(b, p)) return;
+    const std::vector<depth_point> at = mesh_points(s, b, p);
+    const pdot* first = &p.pdots[1];
+    line_batch batch;
+    line_queue_visit(contour, [&](surf_line& l) {
+        if (!l.from || !l.to) return;
+        const int64_t a = l.from - first, c = l.to - first;
+        if (a < 0 || c < 0 || a >= int64_t(at.size()) || c >= int64_t(at.size())) return;
+        batch.add(at[size_t(a)], at[size_t(c)]);
+    });
+    batch.draw(s, colour_index_rgb(CLR_WHITE));
+}
+
+// The body axes, depth-tested, with their letters at the tips.
+void draw_body_axis_lines(scene_context& s, const model& m) {
+    float factor = 0;
+    if (!axes_factor(s, factor)) return;
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    static const char* const letters[3] = {"x", "y", "z"};
+    GpiSetColor(s.hps, CLR_DARKGRAY);
+    GpiSetBackMix(s.hps, BM_LEAVEALONE);
+    GpiSetMix(s.hps, FM_OVERPAINT);
+    for (int a = 0; a < 3; ++a) {
+        const pdot& o = p.axes_proj[2 * a];
+        const pdot& t = p.axes_proj[2 * a + 1];
+        const axis_segment& seg = b.axes[a];
+        const float d = screen_dist_of(b);
+        const device_xy o_xy = device_of(s, o.img_x, o.img_y);
+        const device_xy t_xy = device_of(s, o.img_x + (t.img_x - o.img_x) * factor,
+                                          o.img_y + (t.img_y - o.img_y) * factor);
+        const float wo = eye_w(seg.origin[0], seg.origin[1], seg.origin[2], d);
+        const float wt = eye_w(seg.tip[0], seg.tip[1], seg.tip[2], d);
+        // w is affine along the projected axis, so the drawn tip takes it as far out.
+        const depth_point from{o_xy.x, o_xy.y, wo}, to{t_xy.x, t_xy.y, std::max(wo + (wt - wo) * factor, 1.0e-6f)};
+        if (!usable(from) || !usable(to)) continue;
+        const depth_point ends[2] = {from, to};
+        s.hps->depth_lines(1, ends, colour_index_rgb(CLR_DARKGRAY));
+        POINTL tip;
+        if (to_pixel_point(to.x, to.y, tip)) GpiCharStringAt(s.hps, &tip, 1, letters[a]);
+    }
+}
+
+}  // namespace
+
+// ---- The whole picture ------------------------------------------------------------------
+
+float eye_w(float x, float y, float z, float screen_dist) {
+    const vec3 n = eye_direction(eye);
+    const float along = eye.r + screen_dist - (x * n.x + y * n.y + z * n.z);
+    return along > 0.0f && std::isfinite(along) ? 1.0f / along : 0.0f;
+}
+
+height_range coloured_height_range(bool all_covered) {
+    height_range r;
+    for_each_model_in_use([&](model& m) {
+        if (!all_covered && (m.active != 1 || m.cover_surf != 1)) return;
+        const body& b = first_body(m);
+        const int32_t n = std::min((b.nu + 1) * (b.nv + 1), b.dots.size());
+        for (int32_t k = 1; k <= n; ++k) {
+            const float z = b.dots[k].z;
+            if (!std::isfinite(z)) continue;
+            if (!r.known) {
+                r = {true, z, z};
+                continue;
+            }
+            r.low = std::min(r.low, z);
+            r.high = std::max(r.high, z);
+        }
+    });
+    return r;
+}
+
+void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& range) {
+    if (!range.known) return;
+    constexpr int steps = 64;
+    const float right = float(s.window_cx) - 56.0f, left = right - 16.0f;
+    const float bottom = 0.2f * float(s.window_cy), top = 0.8f * float(s.window_cy);
+    if (left < 0.0f || top - bottom < 2.0f) return;
+    std::vector<shaded_vertex> corners;
+    for (int k = 0; k < steps; ++k) {
+        const float t0 = float(k) / steps, t1 = float(k + 1) / steps;
+        const float y0 = bottom + (top - bottom) * t0, y1 = bottom + (top - bottom) * t1;
+        const rgb_colour c0 = colour_map_at(map, t0), c1 = colour_map_at(map, t1);
+        const shaded_vertex a{left, y0, 1, c0.r, c0.g, c0.b}, b{right, y0, 1, c0.r, c0.g, c0.b};
+        const shaded_vertex c{right, y1, 1, c1.r, c1.g, c1.b}, d{left, y1, 1, c1.r, c1.g, c1.b};
+        corners.insert(corners.end(), {a, b, c, a, c, d});
+    }
+    s.hps->shaded_triangles(corners.size() / 3, corners.data());
+    GpiSetColor(s.hps, CLR_WHITE);
+    GpiSetBackMix(s.hps, BM_LEAVEALONE);
+    GpiSetMix(s.hps, FM_OVERPAINT);
+    const GRADIENTL upright{1, 0};
+    const POINTL straight{0, 1};
+    GpiSetCharAngle(s.hps, &upright);
+    GpiSetCharShear(s.hps, &straight);
+    char text[64];
+    const float ends[2] = {range.low, range.high};
+    const float heights[2] = {bottom, top};
+    for (int e = 0; e < 2; ++e) {
+        const int n = std::snprintf(text, sizeof text, "%.2f", double(ends[e]));
+        const POINTL at{LONG(right) + 4, LONG(heights[e]) - 4};
+        if (n > 0) GpiCharStringAt(s.hps, &at, LONG(std::min<size_t>(size_t(n), sizeof text - 1)), text);
+    }
+}
+
+shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st) {
+    shaded_picture pic;
+    pic.style = st;
+    s.hps->set_smooth_edges(st.smooth);
+    clear_picture(s);
+    pic.mapped = compute_scale(s);
+    pic.exact = s.hps->has_depth_buffer();
+    if (pic.mapped && pic.exact) s.hps->begin_depth_pass();
+    return pic;
+}
+
+void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_covered) {
+    if (!pic.mapped) return;
+    if (pic.models.empty() && pic.style.colours == colour_source::height) pic.range = coloured_height_range(all_covered);
+    pic.models.push_back(&m);
+    pic.covered.push_back(all_covered);
+    // Solid box faces lie behind everything of their model: painted at once.
+    if (m.solid_coord == 1)
+        draw_solid_box_back(s, m);
+    else if (!pic.exact && m.wire_box == 1)
+        draw_wire_box_back(s, m);
+    const surface_kind kind = surface_of(m, pic.style, all_covered);
+    if (kind != surface_kind::none) add_surface_triangles(s, m, kind, pic.style, pic.range, pic.corners);
+}
+
+void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_lines) {
+    if (!pic.mapped) return;
+    if (!pic.exact) sort_far_first(pic.corners);
+    if (!pic.corners.empty()) s.hps->shaded_triangles(pic.corners.size() / 3, pic.corners.data());
+    pic.corners.clear();
+    pic.corners.shrink_to_fit();
+    for (size_t k = 0; k < pic.models.size(); ++k) {
+        model& m = *pic.models[k];
+        draw_mesh_lines(s, m, surface_of(m, pic.style, pic.covered[k]), pic.style, pic.range);
+        if (m.wire_box == 1) {
+            if (pic.exact)
+                draw_box_lines(s, m);
+            else
+                draw_box_front(s, m);
+        }
+        if (contour_lines) draw_contour(s, m);
+        if (m.body_axes == 1) draw_body_axis_lines(s, m);
+    }
+}
+
+void end_shaded_picture(shaded_picture& pic, scene_context& s, bool world_axes) {
+    if (!pic.mapped) return;
+    if (pic.exact) s.hps->end_depth_pass();
+    if (world_axes) draw_world_axes(s);
+    if (pic.style.colours == colour_source::height) draw_colour_bar(s, pic.style.colour_map, pic.range);
+}

@@ -1,0 +1,60 @@
+// The picture drawn through the depth buffer: lit or height-coloured surfaces of every
+// model in use, then their grid lines, wire frames, boxes, contour lines and body axes
+// hidden wherever a surface lies in front of them, then the world axes on top and the
+// colour bar. Reads the models and the observer; writes only the drawing surface.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/model.h"
+#include "platform/drawing_surface.h"
+#include "render/picture_style.h"
+
+// Grid lines are drawn on lit surfaces only where they are at least this long on the
+// screen (device pixels), in a darker shade of the surface.
+constexpr float lit_grid_line_min_pixels = 6.0f;
+// The shade of a lit surface that its grid lines take.
+constexpr float lit_grid_line_shade = 0.55f;
+
+// The lowest and highest world z of the points of the models coloured by height (active
+// models in use that are covered, or all in use when `all_covered`); `known` false when
+// there is no such point.
+struct height_range {
+    bool known = false;
+    float low = 0, high = 0;
+};
+height_range coloured_height_range(bool all_covered = false);
+
+// 1 / the distance from the eye along the line of sight of world point (x, y, z) with
+// screen distance `screen_dist`; 0 or less when it lies level with or behind the eye.
+float eye_w(float x, float y, float z, float screen_dist);
+
+// One picture drawn through the depth buffer, in three steps: begin (the cleared
+// picture, the depth pass opened when the surface has a depth buffer), a model at a
+// time (solid box faces painted at once, surfaces gathered), then the models' surfaces
+// and their lines (grid lines, wire frames, wire boxes, contour lines, body axes), and
+// at the end the world axes on top and, with height colours, the colour bar. A surface
+// without a depth buffer gets the triangles farthest first, one flat colour each,
+// between the back and the front of each box.
+struct shaded_picture {
+    picture_style style;
+    bool exact = false;   // the surface has a depth buffer
+    bool mapped = false;  // the device mapping is defined
+    height_range range;
+    std::vector<model*> models;
+    std::vector<bool> covered;  // per model: drawn covered whatever its options
+    std::vector<shaded_vertex> corners;
+};
+
+shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st);
+// `all_covered`: the model is drawn covered whatever its own options say.
+void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_covered);
+// The gathered surfaces, then every model's lines (the contour lines too when asked).
+void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_lines);
+// Closes the depth pass; the world axes when asked, the colour bar with height colours.
+void end_shaded_picture(shaded_picture& pic, scene_context& s, bool world_axes);
+
+// The colour bar of `range` at the right edge of the picture, lowest colour at the
+// bottom, with the range's ends written "%.2f" beside it in CLR_WHITE.
+void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& range);

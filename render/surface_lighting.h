@@ -1,0 +1,36 @@
+// The lighting of lit surfaces: a normal at every mesh point from its neighbours, and
+// a two-sided head light at the eye with ambient light and a small highlight. Reads
+// the body's world points; writes only the arrays it is given.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lines/vec3.h"
+#include "model/model.h"
+
+// The unit normal of every mesh point (i, j), element k - 1 for point number k: the
+// cross product of the differences to the neighbours along u and along v, one-sided at
+// the borders. Where that vanishes (a pole, where a whole row meets in one point) the
+// normal of the nearest point along u that has one stands in; (0, 0, 0) when none has.
+// Empty when the grid does not match the points.
+std::vector<vec3> vertex_normals(const body& b);
+
+// Shares of the head light.
+constexpr float ambient_light = 0.16f;
+constexpr float diffuse_light = 0.76f;
+constexpr float highlight_light = 0.28f;
+constexpr float highlight_power = 40.0f;
+// The back of a surface (its normal turned away from the eye) is lit this much less.
+constexpr float back_side_factor = 0.78f;
+
+struct light_share {
+    float colour = 0;     // factor of the surface colour
+    float highlight = 0;  // white added, 0 to 1
+};
+
+// The light at world point `p` with unit normal `n`, seen and lit from `eye`:
+// ambient + diffuse * |n . l| on the colour plus highlight * |n . l|^power in white,
+// all times the back-side factor when n points away from the eye. A zero normal gets
+// the ambient share only.
+light_share head_light(vec3 n, vec3 p, vec3 eye);
