@@ -47,7 +47,7 @@ void draw_pass(scene_context& s, const scene_pass& pass, int& count) {
         draw_shaded_pass(s, pass, count);
         return;
     }
-    s.hps->set_smooth_edges(shell.picture.smooth);
+    if (s.hps) s.hps->set_smooth_edges(shell.picture.smooth);
     clear_picture(s);
     const mesh_style style = mesh_style_of(pass.view);
     if (pass.before_models) pass.before_models();

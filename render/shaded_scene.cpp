@@ -395,8 +395,9 @@ void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& 
 shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st) {
     shaded_picture pic;
     pic.style = st;
-    s.hps->set_smooth_edges(st.smooth);
     clear_picture(s);
+    if (!s.hps) return pic;  // no presentation space: nothing to draw into
+    s.hps->set_smooth_edges(st.smooth);
     pic.mapped = compute_scale(s);
     pic.exact = s.hps->has_depth_buffer();
     if (pic.mapped && pic.exact) s.hps->begin_depth_pass();
