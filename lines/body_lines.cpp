@@ -46,8 +46,24 @@ int32_t next_col_line_index(int32_t i, int32_t j, const body& b) { return col_li
 
 void set_line_ends(int32_t number, body_proj& p, pdot* from, pdot* to) {
     surf_line& line = p.lines[number];
-    line.from = from;
-    line.to = to;
+    line.from = from ? p.pdots.number_of(from) : 0;
+    line.to = to ? p.pdots.number_of(to) : 0;
+}
+
+namespace {
+
+template <typename T>
+const T* numbered(const mesh_array<T>& a, int32_t n) {
+    return n >= 1 && n <= a.size() ? &a[n] : nullptr;
+}
+
+}  // namespace
+
+const pdot* line_from(const body_proj& p, const surf_line& l) { return numbered(p.pdots, l.from); }
+const pdot* line_to(const body_proj& p, const surf_line& l) { return numbered(p.pdots, l.to); }
+const surf_line* line_wing(const body_proj& p, const surf_line& l, int k) {
+    const int32_t wings[4] = {l.wing1, l.wing2, l.wing3, l.wing4};
+    return k >= 1 && k <= 4 ? numbered(p.lines, wings[k - 1]) : nullptr;
 }
 
 namespace {
@@ -64,6 +80,9 @@ struct grid {
     int32_t nu, nv;
 
     int32_t number(int32_t i, int32_t j) const { return (nv + 1) * i + j + 1; }
+    // The numbers a line record stores, 0 for none.
+    int32_t num(const surf_line* l) const { return l ? p.lines.number_of(l) : 0; }
+    int32_t num(const pdot* d) const { return p.pdots.number_of(d); }
     const dot& dot_at(int32_t i, int32_t j) const { return b.dots[number(i, j)]; }
     pdot* pdot_at(int32_t i, int32_t j) const { return &p.pdots[number(i, j)]; }
     surf_line* line(int32_t n) const { return &p.lines[n]; }
@@ -75,17 +94,17 @@ struct grid {
     uint32_t code(int32_t i, int32_t j) const { return line_diagonal(*diag(i, j)); }
 };
 
-void set_wings(surf_line* line, surf_line* w1, surf_line* w2, surf_line* w3, surf_line* w4) {
-    line->wing1 = w1;
-    line->wing2 = w2;
-    line->wing3 = w3;
-    line->wing4 = w4;
+void set_wings(const grid& g, surf_line* line, surf_line* w1, surf_line* w2, surf_line* w3, surf_line* w4) {
+    line->wing1 = g.num(w1);
+    line->wing2 = g.num(w2);
+    line->wing3 = g.num(w3);
+    line->wing4 = g.num(w4);
 }
 
-void set_grid_line(surf_line* line, pdot* from, pdot* to) {
+void set_grid_line(const grid& g, surf_line* line, pdot* from, pdot* to) {
     line->flags = line_kind_grid;
-    line->from = from;
-    line->to = to;
+    line->from = g.num(from);
+    line->to = g.num(to);
 }
 
 // ---- Cell orientations near the sweep -----------------------------------------------
@@ -142,25 +161,25 @@ void lay_out_cell(grid& g, int32_t i, int32_t j, uint32_t code) {
     surf_line* d = g.diag(i, j);
     d->flags = line_kind_diagonal | (code << line_diagonal_shift);
     if (code == diagonal_13) {
-        d->from = c1;
-        d->to = c3;
-        set_wings(d, g.col(i, j), g.next_row(i, j), g.next_col(i, j), g.row(i, j));
+        d->from = g.num(c1);
+        d->to = g.num(c3);
+        set_wings(g, d, g.col(i, j), g.next_row(i, j), g.next_col(i, j), g.row(i, j));
     } else {
-        d->from = c2;
-        d->to = c4;
-        set_wings(d, g.next_row(i, j), g.next_col(i, j), g.row(i, j), g.col(i, j));
+        d->from = g.num(c2);
+        d->to = g.num(c4);
+        set_wings(g, d, g.next_row(i, j), g.next_col(i, j), g.row(i, j), g.col(i, j));
     }
 
-    set_grid_line(g.next_row(i, j), c2, c3);
+    set_grid_line(g, g.next_row(i, j), c2, c3);
     if (i == g.nu - 1) line_enqueue(g.p.u_max_lines, g.next_row(i, j), 0);
-    set_grid_line(g.next_col(i, j), c3, c4);
+    set_grid_line(g, g.next_col(i, j), c3, c4);
     if (j == g.nv - 1) line_enqueue(g.p.v_max_lines, g.next_col(i, j), 0);
     if (i == 0) {
-        set_grid_line(g.row(i, j), c4, c1);
+        set_grid_line(g, g.row(i, j), c4, c1);
         line_enqueue(g.p.u_min_lines, g.row(i, j), 0);
     }
     if (j == 0) {
-        set_grid_line(g.col(i, j), c1, c2);
+        set_grid_line(g, g.col(i, j), c1, c2);
         line_enqueue(g.p.v_min_lines, g.col(i, j), 0);
     }
 }
@@ -182,9 +201,9 @@ void next_row_wings(grid& g, int32_t i, int32_t j) {
         }
     }
     if (g.code(i, j) == diagonal_13)
-        set_wings(line, w1, w2, g.diag(i, j), g.col(i, j));
+        set_wings(g, line, w1, w2, g.diag(i, j), g.col(i, j));
     else
-        set_wings(line, w1, w2, g.next_col(i, j), g.diag(i, j));
+        set_wings(g, line, w1, w2, g.next_col(i, j), g.diag(i, j));
 }
 
 void next_col_wings(grid& g, int32_t i, int32_t j) {
@@ -200,24 +219,24 @@ void next_col_wings(grid& g, int32_t i, int32_t j) {
         }
     }
     if (g.code(i, j) == diagonal_13)
-        set_wings(line, w1, w2, g.row(i, j), g.diag(i, j));
+        set_wings(g, line, w1, w2, g.row(i, j), g.diag(i, j));
     else
-        set_wings(line, w1, w2, g.diag(i, j), g.next_row(i, j));
+        set_wings(g, line, w1, w2, g.diag(i, j), g.next_row(i, j));
 }
 
 // Row 0 and column 0 lines: their single triangle, wing1 meeting the `to` end.
 void row_line_wings(grid& g, int32_t i, int32_t j) {
     if (g.code(i, j) == diagonal_13)
-        set_wings(g.row(i, j), g.diag(i, j), g.next_col(i, j), nullptr, nullptr);
+        set_wings(g, g.row(i, j), g.diag(i, j), g.next_col(i, j), nullptr, nullptr);
     else
-        set_wings(g.row(i, j), g.col(i, j), g.diag(i, j), nullptr, nullptr);
+        set_wings(g, g.row(i, j), g.col(i, j), g.diag(i, j), nullptr, nullptr);
 }
 
 void col_line_wings(grid& g, int32_t i, int32_t j) {
     if (g.code(i, j) == diagonal_13)
-        set_wings(g.col(i, j), g.next_row(i, j), g.diag(i, j), nullptr, nullptr);
+        set_wings(g, g.col(i, j), g.next_row(i, j), g.diag(i, j), nullptr, nullptr);
     else
-        set_wings(g.col(i, j), g.diag(i, j), g.row(i, j), nullptr, nullptr);
+        set_wings(g, g.col(i, j), g.diag(i, j), g.row(i, j), nullptr, nullptr);
 }
 
 // ---- Silhouette test ----------------------------------------------------------------------
@@ -236,11 +255,11 @@ void test_silhouette(grid& g, int32_t i, int32_t j, int shared, vec3 here, vec3 
     const float d1 = vec_dist(g.e0, as_vec3(g.dot_at(i, j)));
     const float d2 = vec_dist(g.e0, as_vec3(beyond));
     if (d1 <= d2) {
-        line->wing1 = nullptr;
-        line->wing2 = nullptr;
+        line->wing1 = 0;
+        line->wing2 = 0;
     } else {
-        line->wing3 = nullptr;
-        line->wing4 = nullptr;
+        line->wing3 = 0;
+        line->wing4 = 0;
     }
     line_enqueue(g.p.visual_bound_lines, line, 0);
 }
@@ -315,9 +334,9 @@ void last_cell(grid& g) {
 
 void single_row_or_column(grid& g) {
     if (g.nu == 0) {
-        for (int32_t j = 0; j < g.nv; ++j) set_grid_line(g.line(j + 1), g.pdot_at(0, j + 1), g.pdot_at(0, j));
+        for (int32_t j = 0; j < g.nv; ++j) set_grid_line(g, g.line(j + 1), g.pdot_at(0, j + 1), g.pdot_at(0, j));
     } else {
-        for (int32_t i = 0; i < g.nu; ++i) set_grid_line(g.line(i + 1), g.pdot_at(i, 0), g.pdot_at(i + 1, 0));
+        for (int32_t i = 0; i < g.nu; ++i) set_grid_line(g, g.line(i + 1), g.pdot_at(i, 0), g.pdot_at(i + 1, 0));
     }
 }
 

@@ -21,5 +21,13 @@ int32_t row_line_index(int32_t i, int32_t j, const body& b);
 int32_t next_row_line_index(int32_t i, int32_t j, const body& b);
 int32_t col_line_index(int32_t i, int32_t j, const body& b);
 int32_t next_col_line_index(int32_t i, int32_t j, const body& b);
-// Stores the two end references of line `number` (1..n_lines).
+// Stores the two ends of line `number` (1..n_lines): pdots of p, or null for none.
 void set_line_ends(int32_t number, body_proj& p, pdot* from, pdot* to);
+
+// The records a line's numbers stand for: its ends among p.pdots and its wings
+// (k = 1..4) among p.lines; null for 0 or a number outside the arrays.
+const pdot* line_from(const body_proj& p, const surf_line& l);
+const pdot* line_to(const body_proj& p, const surf_line& l);
+const surf_line* line_wing(const body_proj& p, const surf_line& l, int k);
+// The number of a line of p's table, 1..n_lines.
+inline int32_t line_number(const body_proj& p, const surf_line& l) { return p.lines.number_of(&l); }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "lines/body_lines.h"
+
 namespace {
 
 constexpr double near_axis = 2e-6;
@@ -40,8 +42,10 @@ int segment_intersect(const pdot& p, const pdot& q, const pdot& r, const pdot& s
     return inside ? 1 : 0;
 }
 
-int segment_intersect(const surf_line& s1, const surf_line& s2, pdot& out) {
-    return segment_intersect(*s1.from, *s1.to, *s2.from, *s2.to, out);
+int segment_intersect(const body_proj& p, const surf_line& s1, const surf_line& s2, pdot& out) {
+    const pdot *a = line_from(p, s1), *b = line_to(p, s1), *c = line_from(p, s2), *d = line_to(p, s2);
+    if (!a || !b || !c || !d) return 0;
+    return segment_intersect(*a, *b, *c, *d, out);
 }
 
 void direction_angles(float x, float y, float z, eye_angles& out) {

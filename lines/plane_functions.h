@@ -14,8 +14,8 @@ float plane_dist(const pdot& a, const pdot& b);
 // parallel their meeting point is written to out.img_x/img_y even if the result is 0;
 // for parallel or collinear segments 0 is returned and out is left unchanged.
 int segment_intersect(const pdot& p, const pdot& q, const pdot& r, const pdot& s, pdot& out);
-// The same for two lines given by their from/to ends.
-int segment_intersect(const surf_line& s1, const surf_line& s2, pdot& out);
+// The same for two lines of p's table given by their from/to ends; 0 when an end is missing.
+int segment_intersect(const body_proj& p, const surf_line& s1, const surf_line& s2, pdot& out);
 // Direction angles of (x, y, z): out.theta in [0, pi] from +z, out.phi in (0, 2pi]
 // from +x towards +y (the +x axis gives 2pi). out.r is left alone. Values within 2e-6
 // of an axis count as on it.

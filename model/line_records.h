@@ -15,15 +15,18 @@ constexpr uint32_t diagonal_13 = 3;         // corner 1 to corner 3
 constexpr uint32_t diagonal_24 = 4;         // corner 2 to corner 4
 
 // One line of a mesh's line table: a grid line or a cell diagonal, with its ends
-// and the lines of the triangles on either side (its wings).
+// and the lines of the triangles on either side (its wings). The ends are numbers of
+// the projection record's pdots (1..n_dots) and the wings numbers of lines of the same
+// table (1..n_lines); 0 stands for none. Numbers, not references, keep the record at
+// 28 bytes (lines/body_lines.h gives the records they stand for).
 struct surf_line {
     uint32_t flags = 0;
-    pdot* from = nullptr;
-    pdot* to = nullptr;
-    surf_line* wing1 = nullptr;
-    surf_line* wing2 = nullptr;
-    surf_line* wing3 = nullptr;
-    surf_line* wing4 = nullptr;
+    int32_t from = 0;
+    int32_t to = 0;
+    int32_t wing1 = 0;
+    int32_t wing2 = 0;
+    int32_t wing3 = 0;
+    int32_t wing4 = 0;
 };
 
 inline uint32_t line_kind(const surf_line& l) { return l.flags & line_kind_mask; }

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "lines/body_lines.h"
 #include "lines/line_queue.h"
 #include "platform/parallel_loops.h"
 #include "platform/pm_gpi.h"
@@ -27,7 +28,12 @@ void set_wire_attributes(const scene_context& s, const model& m) {
     GpiSetBackMix(s.hps, BM_OVERPAINT);
 }
 
-bool has_ends(const surf_line& l) { return l.from && l.to; }
+// Both ends of the line, or false when one is missing.
+bool ends_of(const body_proj& p, const surf_line& l, const pdot*& from, const pdot*& to) {
+    from = line_from(p, l);
+    to = line_to(p, l);
+    return from && to;
+}
 
 // n_dots must match the grid the cells are read from, or cell corners would fall
 // outside the array.
@@ -35,12 +41,6 @@ bool grid_consistent(const body& b, const body_proj& p) {
     if (b.nu < 0 || b.nv < 0) return false;
     const int64_t expected = (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1);
     return p.n_dots == expected && p.pdots.size() >= p.n_dots;
-}
-
-// True when q points into the n records from `first` (a total order, so no undefined
-// comparison of unrelated pointers).
-bool within(const pdot* q, const pdot* first, size_t n) {
-    return !std::less<const pdot*>()(q, first) && std::less<const pdot*>()(q, first + n);
 }
 
 // Grid rows per piece of a parallel loop over the cells.
@@ -264,15 +264,12 @@ void draw_wire_frame(scene_context& s, const model& m) {
     for (int32_t l = 1; l <= n; ++l) {
         if (l + lines_ahead <= n) __builtin_prefetch(&p.lines[l + lines_ahead]);
         const surf_line& line = p.lines[l];
-        if (line_kind(line) != line_kind_grid || !has_ends(line)) continue;
-        if (is_behind_eye(*line.from) || is_behind_eye(*line.to)) continue;
-        if (within(line.from, first, dots) && within(line.to, first, dots)) {
-            const size_t a = size_t(line.from - first), b = size_t(line.to - first);
-            if (mapped[a] && mapped[b]) batch.add(device[a], device[b]);
-        } else {
-            batch.flush();  // keeps the order of drawing
-            draw_segment(s, *line.from, *line.to);
-        }
+        if (line_kind(line) != line_kind_grid) continue;
+        // Ends are pdot numbers, 1..dots where set.
+        if (line.from < 1 || line.to < 1 || size_t(line.from) > dots || size_t(line.to) > dots) continue;
+        const size_t a = size_t(line.from - 1), b = size_t(line.to - 1);
+        if (is_behind_eye(first[a]) || is_behind_eye(first[b])) continue;
+        if (mapped[a] && mapped[b]) batch.add(device[a], device[b]);
     }
 }
 
@@ -314,11 +311,13 @@ void draw_contour_lines(scene_context& s, model& m) {
     GpiSetBackMix(s.hps, BM_OVERPAINT);
     GpiSetColor(s.hps, CLR_WHITE);
     if (!compute_scale(s)) return;
-    line_queue& contour = first_proj(m).visual_bound_lines;
+    body_proj& p = first_proj(m);
+    line_queue& contour = p.visual_bound_lines;
     // An empty list is left alone: taking from it would mark it unusable.
     if (contour.active == 0 || !contour.head) return;
     line_queue_visit(contour, [&](surf_line& l) {
-        if (has_ends(l)) draw_segment(s, *l.from, *l.to);
+        const pdot *from, *to;
+        if (ends_of(p, l, from, to)) draw_segment(s, *from, *to);
     });
 }
 
@@ -330,7 +329,8 @@ void draw_zoomed_wire_frame(scene_context& s, const model& m) {
     const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
     for (int32_t l = 1; l <= n; ++l) {
         const surf_line& line = p.lines[l];
-        if (line_kind(line) != line_kind_grid || !has_ends(line)) continue;
-        draw_zoomed_segment(s, *line.from, *line.to);
+        const pdot *from, *to;
+        if (line_kind(line) != line_kind_grid || !ends_of(p, line, from, to)) continue;
+        draw_zoomed_segment(s, *from, *to);
     }
 }

@@ -103,12 +103,12 @@ TEST_F(body_lines_test, flat_two_by_two_grid_gets_a_diamond_of_diagonals) {
         const surf_line& d = g.p.lines[diag_line_index(e.i, e.j, g.b)];
         EXPECT_EQ(line_kind(d), line_kind_diagonal);
         EXPECT_EQ(line_diagonal(d), e.code) << e.i << "," << e.j;
-        EXPECT_NE(d.from, g.pat(1, 1));
-        EXPECT_NE(d.to, g.pat(1, 1));
+        EXPECT_NE(line_from(g.p, d), g.pat(1, 1));
+        EXPECT_NE(line_to(g.p, d), g.pat(1, 1));
     }
     const surf_line& d00 = g.p.lines[diag_line_index(0, 0, g.b)];
-    EXPECT_EQ(d00.from, g.pat(1, 0));
-    EXPECT_EQ(d00.to, g.pat(0, 1));
+    EXPECT_EQ(line_from(g.p, d00), g.pat(1, 0));
+    EXPECT_EQ(line_to(g.p, d00), g.pat(0, 1));
 }
 
 TEST_F(body_lines_test, flat_grids_have_no_silhouette) {
@@ -144,10 +144,10 @@ TEST_F(body_lines_test, ridge_seen_from_the_side_has_its_crest_as_silhouette) {
     ASSERT_EQ(items_of(g.p.visual_bound_lines), expected);
     for (surf_line* l : expected) {
         // The crest keeps the triangle of the side facing the eye, the cell above it.
-        EXPECT_NE(l->wing1, nullptr);
-        EXPECT_NE(l->wing2, nullptr);
-        EXPECT_EQ(l->wing3, nullptr);
-        EXPECT_EQ(l->wing4, nullptr);
+        EXPECT_NE(line_wing(g.p, *l, 1), nullptr);
+        EXPECT_NE(line_wing(g.p, *l, 2), nullptr);
+        EXPECT_EQ(line_wing(g.p, *l, 3), nullptr);
+        EXPECT_EQ(line_wing(g.p, *l, 4), nullptr);
     }
 }
 
@@ -179,15 +179,16 @@ TEST_F(body_lines_test, rebuilding_starts_the_lists_afresh) {
 
 // ---- Structure of the table ------------------------------------------------------------
 
-bool has_end(const surf_line* l, const pdot* p) { return l->from == p || l->to == p; }
-const pdot* other_end(const surf_line* l, const pdot* p) { return l->from == p ? l->to : l->from; }
+// Ends are compared as pdot numbers, 0 standing for none.
+bool has_end(const surf_line* l, int32_t end) { return l && (l->from == end || l->to == end); }
+int32_t other_end(const surf_line* l, int32_t end) { return l->from == end ? l->to : l->from; }
 
 // A wing pair is a triangle with the line: `at_from` meets the line's from end,
-// `at_to` its to end, and the two meet at a third point. Returns that point.
-const pdot* triangle_apex(const surf_line& l, const surf_line* at_from, const surf_line* at_to) {
-    if (!has_end(at_from, l.from) || !has_end(at_to, l.to)) return nullptr;
-    const pdot* apex = other_end(at_from, l.from);
-    if (apex != other_end(at_to, l.to) || apex == l.from || apex == l.to) return nullptr;
+// `at_to` its to end, and the two meet at a third point. Returns that point, 0 for none.
+int32_t triangle_apex(const surf_line& l, const surf_line* at_from, const surf_line* at_to) {
+    if (!has_end(at_from, l.from) || !has_end(at_to, l.to)) return 0;
+    const int32_t apex = other_end(at_from, l.from);
+    if (apex != other_end(at_to, l.to) || apex == l.from || apex == l.to) return 0;
     return apex;
 }
 
@@ -198,8 +199,8 @@ const pdot* triangle_apex(const surf_line& l, const surf_line* at_from, const su
 int check_table(const body& b, body_proj& p) {
     const int32_t nu = b.nu, nv = b.nv;
     const int32_t n_lines = 3 * nu * nv + nu + nv;
-    const auto pos = [&](const pdot* q) {
-        const int32_t n = p.pdots.number_of(q) - 1;
+    const auto pos = [&](int32_t number) {
+        const int32_t n = number - 1;
         return std::pair<int, int>{n / (nv + 1), n % (nv + 1)};
     };
     std::set<std::tuple<int, int, int, int>> edges;
@@ -233,19 +234,20 @@ int check_table(const body& b, body_proj& p) {
             }
         }
         const bool pair1 = l.wing1 || l.wing2, pair2 = l.wing3 || l.wing4;
+        const auto wing = [&](int k) { return line_wing(p, l, k); };
         const bool on_row_border = !diagonal && di == 0 && (fi == 0 || fi == nu);
         const bool on_col_border = !diagonal && dj == 0 && (fj == 0 || fj == nv);
         // Lines of row 0 and column 0 keep their one triangle with wing1 at the to end.
         const bool first_border = (on_row_border && fi == 0) || (on_col_border && fj == 0);
-        const pdot* apex1 = !pair1          ? nullptr
-                            : first_border ? triangle_apex(l, l.wing2, l.wing1)
-                                           : triangle_apex(l, l.wing1, l.wing2);
-        const pdot* apex2 = pair2 ? triangle_apex(l, l.wing4, l.wing3) : nullptr;
+        const int32_t apex1 = !pair1          ? 0
+                              : first_border ? triangle_apex(l, wing(2), wing(1))
+                                             : triangle_apex(l, wing(1), wing(2));
+        const int32_t apex2 = pair2 ? triangle_apex(l, wing(4), wing(3)) : 0;
         if (pair1) {
-            EXPECT_NE(apex1, nullptr) << "first wings are no triangle";
+            EXPECT_NE(apex1, 0) << "first wings are no triangle";
         }
         if (pair2) {
-            EXPECT_NE(apex2, nullptr) << "second wings are no triangle";
+            EXPECT_NE(apex2, 0) << "second wings are no triangle";
         }
         if (pair1 && pair2) {
             EXPECT_NE(apex1, apex2);
@@ -339,14 +341,14 @@ TEST_F(body_lines_test, grids_without_cells_get_their_single_line_of_grid_lines)
     row.build_lines();
     for (int32_t j = 0; j < 3; ++j) {
         const surf_line& l = row.p.lines[j + 1];
-        EXPECT_EQ(l.from, row.pat(0, j + 1));
-        EXPECT_EQ(l.to, row.pat(0, j));
+        EXPECT_EQ(line_from(row.p, l), row.pat(0, j + 1));
+        EXPECT_EQ(line_to(row.p, l), row.pat(0, j));
         EXPECT_EQ(line_kind(l), line_kind_grid);
     }
     test_grid column(2, 0, flat);
     column.build_lines();
-    EXPECT_EQ(column.p.lines[2].from, column.pat(1, 0));
-    EXPECT_EQ(column.p.lines[2].to, column.pat(2, 0));
+    EXPECT_EQ(line_from(column.p, column.p.lines[2]), column.pat(1, 0));
+    EXPECT_EQ(line_to(column.p, column.p.lines[2]), column.pat(2, 0));
     EXPECT_EQ(column.p.u_min_lines.head, nullptr);
 }
 

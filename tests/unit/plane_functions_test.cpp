@@ -42,14 +42,22 @@ TEST(plane_functions, segment_intersect_is_strict_at_ends_and_reports_line_meeti
 }
 
 TEST(plane_functions, segment_intersect_reads_line_ends) {
-    pdot a = point(0, 0), b = point(2, 2), c = point(0, 2), d = point(2, 0), out;
+    body_proj p;
+    ASSERT_TRUE(p.pdots.allocate(4));
+    p.pdots[1] = point(0, 0);
+    p.pdots[2] = point(2, 2);
+    p.pdots[3] = point(0, 2);
+    p.pdots[4] = point(2, 0);
     surf_line s1, s2;
-    s1.from = &a;
-    s1.to = &b;
-    s2.from = &c;
-    s2.to = &d;
-    EXPECT_EQ(segment_intersect(s1, s2, out), 1);
+    s1.from = 1;
+    s1.to = 2;
+    s2.from = 3;
+    s2.to = 4;
+    pdot out;
+    EXPECT_EQ(segment_intersect(p, s1, s2, out), 1);
     EXPECT_FLOAT_EQ(out.img_x, 1.0f);
+    s2.to = 0;  // a line without its second end crosses nothing
+    EXPECT_EQ(segment_intersect(p, s1, s2, out), 0);
 }
 
 TEST(plane_functions, plane_dist_is_euclidean) { EXPECT_FLOAT_EQ(plane_dist(point(1, 1), point(4, 5)), 5.0f); }
