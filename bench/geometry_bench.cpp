@@ -1,5 +1,6 @@
 // Timings of the geometry core on large meshes: construction of the ripple surface,
-// reprojection without transformation, and the index heap sort of painter's keys.
+// reprojection without transformation (both with 1, 2 or 4 threads), and the index
+// heap sort of painter's keys.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,6 +14,8 @@
 #include "shell/shell_flags.h"
 #include "view/observer.h"
 #include "view/projection.h"
+
+#include "platform/parallel_loops.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ model& prepare_ripple(int32_t n) {
 
 void construct_ripple(benchmark::State& state) {
     const int32_t n = int32_t(state.range(0));
+    set_thread_count(int(state.range(1)));
     size_t heap_growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -53,13 +57,17 @@ void construct_ripple(benchmark::State& state) {
         state.ResumeTiming();
     }
     // What the built model keeps on the heap, per grid point: the dot, pdot and line
-    // records (48 + 16 + 3 x 56 bytes) and the list nodes.
+    // records (12 + 16 + 3 x 28 bytes) and the list nodes.
     state.counters["heap_bytes_per_dot"] = double(heap_growth) / (double(n + 1) * (n + 1));
     release_model(demo_models[ripple_slot]);
 }
-BENCHMARK(construct_ripple)->Arg(200)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(construct_ripple)
+    ->ArgNames({"grid", "threads"})
+    ->ArgsProduct({{200, 999}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond);
 
 void reproject_ripple(benchmark::State& state) {
+    set_thread_count(int(state.range(1)));
     model& m = prepare_ripple(int32_t(state.range(0)));
     construct_model(ripple_slot);
     for (auto _ : state) {
@@ -68,7 +76,7 @@ void reproject_ripple(benchmark::State& state) {
     }
     release_model(m);
 }
-BENCHMARK(reproject_ripple)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(reproject_ripple)->ArgNames({"grid", "threads"})->ArgsProduct({{999}, {1, 4}})->Unit(benchmark::kMillisecond);
 
 void sort_random_keys(benchmark::State& state) {
     const int32_t n = int32_t(state.range(0));

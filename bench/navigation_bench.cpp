@@ -8,6 +8,7 @@
 
 #include "fake_window_system.h"
 #include "model/model.h"
+#include "platform/parallel_loops.h"
 #include "platform/pm.h"
 #include "shell/program.h"
 #include "shell/shell_flags.h"
@@ -48,6 +49,7 @@ struct viewer {
 enum view_kind { wire_frame = 0, covered = 1 };
 
 void walk_step(benchmark::State& state) {
+    set_thread_count(int(state.range(2)));
     viewer v;
     v.ripple(static_cast<int>(state.range(0)), state.range(1) == covered);
     v.command(85);
@@ -62,11 +64,12 @@ void walk_step(benchmark::State& state) {
     }
 }
 BENCHMARK(walk_step)
-    ->ArgNames({"grid", "covered"})
-    ->ArgsProduct({{200, 999}, {wire_frame, covered}})
+    ->ArgNames({"grid", "covered", "threads"})
+    ->ArgsProduct({{200, 999}, {wire_frame, covered}, {1, 4}})
     ->Unit(benchmark::kMillisecond);
 
 void mini_vr_step(benchmark::State& state) {
+    set_thread_count(1);
     viewer v;
     v.ripple(static_cast<int>(state.range(0)), state.range(1) == covered);
     v.command(60);

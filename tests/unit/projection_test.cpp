@@ -213,9 +213,10 @@ TEST_F(projection_test, index_sort_matches_the_step_by_step_procedure) {
         {"with NaN", [&] { return one_in(rng) == 0 ? nan : float(few(rng)); }},
     };
     for (const kind& k : kinds) {
-        // 140000 keys make a table beyond the second-level cache, which is fetched ahead.
-        for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1000, 140000}) {
-            for (int round = 0; round < 4; ++round) {
+        // 140000 keys make a table beyond the second-level cache, which is fetched ahead;
+        // a million is the cell count of the largest grid.
+        for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1000, 140000, 1000000}) {
+            for (int round = 0; round < (n < 1000000 ? 4 : 1); ++round) {
                 std::vector<float> key(n + 1, 0.0f);
                 for (int32_t j = 1; j <= n; ++j) key[j] = k.value();
                 std::vector<int32_t> order(n + 1, -1);
