@@ -1,10 +1,15 @@
 // The client window on Qt: input becomes the client's messages with y upwards, the
 // presentation space follows the window's size and is shown as it is, and the loop
 // delivers queued messages before paints and ends with the quit message.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -248,6 +253,131 @@ TEST_F(qt_window_test, a_timer_queues_one_tick_at_a_time_until_stopped) {
     waited.restart();
     while (waited.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(WinPeekMsg(0, &tick, client, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+}  // namespace
+
+// ---- Keys, wheel, modifiers, drops and shortcuts ----------------------------
+
+namespace {
+
+class viewer_input_test : public client_window_test {
+protected:
+    void send_key(QEvent::Type type, int k, const QString& text = {}, bool repeat = false,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(type, k, modifiers, text, repeat);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+    void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF at(20, 30);
+        QWheelEvent event(at, widget().mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&widget(), &event);
+    }
+};
+
+TEST_F(viewer_input_test, navigation_keys_become_virtual_keys_and_plus_minus_characters) {
+    struct case_def {
+        int qt_key;
+        const char* text;
+        USHORT vkey;
+        char ch;
+    };
+    const case_def cases[] = {
+        {Qt::Key_Left, "", VK_LEFT, 0},         {Qt::Key_Right, "", VK_RIGHT, 0}, {Qt::Key_Up, "", VK_UP, 0},
+        {Qt::Key_Down, "", VK_DOWN, 0},         {Qt::Key_PageUp, "", VK_PAGEUP, 0},
+        {Qt::Key_PageDown, "", VK_PAGEDOWN, 0}, {Qt::Key_Home, "", VK_HOME, 0},
+        {Qt::Key_Plus, "+", 0, '+'},            {Qt::Key_Minus, "-", 0, '-'},
+    };
+    for (const case_def& c : cases) {
+        SCOPED_TRACE(c.qt_key);
+        forget();
+        send_key(QEvent::KeyPress, c.qt_key, QString::fromLatin1(c.text));
+        drain();
+        const auto chars = received(WM_CHAR);
+        ASSERT_EQ(chars.size(), 1u);
+        const USHORT flags = USHORT1FROMMP(chars[0].mp1);
+        EXPECT_EQ((flags & KC_VIRTUALKEY) != 0, c.vkey != 0);
+        EXPECT_EQ((flags & KC_CHAR) != 0, c.vkey == 0);
+        EXPECT_EQ(flags & KC_KEYUP, 0);
+        EXPECT_EQ(USHORT2FROMMP(chars[0].mp2), c.vkey);
+        EXPECT_EQ(static_cast<char>(USHORT1FROMMP(chars[0].mp2)), c.ch);
+    }
+}
+
+TEST_F(viewer_input_test, a_held_arrow_repeats_its_press_without_releases) {
+    forget();
+    send_key(QEvent::KeyPress, Qt::Key_Left);
+    send_key(QEvent::KeyRelease, Qt::Key_Left, {}, true);
+    send_key(QEvent::KeyPress, Qt::Key_Left, {}, true);
+    send_key(QEvent::KeyRelease, Qt::Key_Left);
+    send_key(QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
+    drain();
+    const auto chars = received(WM_CHAR);
+    ASSERT_EQ(chars.size(), 3u) << "press, repeated press, release; x is not the client's";
+    EXPECT_EQ(USHORT1FROMMP(chars[1].mp1) & KC_PREVDOWN, KC_PREVDOWN);
+    EXPECT_EQ(USHORT1FROMMP(chars[2].mp1) & KC_KEYUP, KC_KEYUP);
+}
+
+TEST_F(viewer_input_test, wheel_turns_become_whole_notches_with_the_shift_flags) {
+    forget();
+    wheel(120);
+    wheel(60);
+    wheel(60);
+    wheel(-240, Qt::ControlModifier);
+    drain();
+    const auto turns = received(WM_MOUSEWHEEL);
+    ASSERT_EQ(turns.size(), 3u) << "two half notches make one";
+    EXPECT_EQ(SHORT1FROMMP(turns[0].mp2), 1);
+    EXPECT_EQ(SHORT1FROMMP(turns[1].mp2), 1);
+    EXPECT_EQ(SHORT1FROMMP(turns[2].mp2), -2);
+    EXPECT_EQ(USHORT2FROMMP(turns[2].mp2), KC_CTRL);
+    EXPECT_EQ(SHORT1FROMMP(turns[0].mp1), 20);
+    EXPECT_EQ(SHORT2FROMMP(turns[0].mp1), height() - 1 - 30);
+}
+
+TEST_F(viewer_input_test, buttons_and_moves_carry_shift_and_ctrl) {
+    forget();
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&widget(), &press);
+    QMouseEvent move(QEvent::MouseMove, at + QPointF(3, 0), widget().mapToGlobal(at + QPointF(3, 0)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&widget(), &move);
+    drain();
+    ASSERT_EQ(received(WM_BUTTON1DOWN).size(), 1u);
+    EXPECT_EQ(USHORT2FROMMP(received(WM_BUTTON1DOWN)[0].mp2), KC_SHIFT);
+    ASSERT_EQ(received(WM_MOUSEMOVE).size(), 1u);
+    EXPECT_EQ(USHORT2FROMMP(received(WM_MOUSEMOVE)[0].mp2), KC_SHIFT | KC_CTRL);
+}
+
+TEST_F(viewer_input_test, dropped_local_files_are_queued_for_the_client_and_others_refused) {
+    const std::string existing = ORBALIND_TEST_DATA "/ascii/header_three_upper_end.dat";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(existing)), QUrl::fromLocalFile("/no/such/file.dat"),
+                  QUrl("https://example.org/remote.dat")});
+    forget();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "local files are welcome";
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &drop);
+    drain();
+    EXPECT_EQ(received(WM_FILESDROPPED).size(), 1u);
+    EXPECT_EQ(WinTakeDroppedFiles(client), std::vector<std::string>{existing});
+    EXPECT_TRUE(WinTakeDroppedFiles(client).empty()) << "handed out once";
+
+    QMimeData nothing_local;
+    nothing_local.setUrls({QUrl("https://example.org/remote.dat")});
+    forget();
+    QDragEnterEvent refused_enter(QPoint(10, 10), Qt::CopyAction, &nothing_local, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &refused_enter);
+    EXPECT_FALSE(refused_enter.isAccepted()) << "nothing local to read";
+    QDropEvent refused(QPointF(10, 10), Qt::CopyAction, &nothing_local, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &refused);
+    drain();
+    EXPECT_TRUE(received(WM_FILESDROPPED).empty());
 }
 
 }  // namespace

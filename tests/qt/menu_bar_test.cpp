@@ -1,6 +1,7 @@
 // The frame's menu bar: built from the menu resource, changed by the menu messages,
 // and reporting choices as WM_COMMAND to the client.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -130,6 +131,33 @@ TEST_F(menu_bar_test, only_a_no_dismiss_submenu_stays_open_when_an_item_is_chose
         EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), static_cast<SHORT>(c.item));
         sub->hide();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(menu_bar_test, menu_items_show_and_take_their_shortcuts) {
+    QAction* redraw = menu().action(IDM_REDRAW);
+    ASSERT_NE(redraw, nullptr);
+    ASSERT_EQ(redraw->shortcuts().size(), 2);
+    EXPECT_EQ(redraw->shortcuts()[0], QKeySequence(Qt::Key_F5)) << "the first is the one shown";
+    EXPECT_EQ(redraw->shortcuts()[1], QKeySequence(Qt::CTRL | Qt::Key_R));
+    for (const accelerator& a : accelerator_table()) {
+        QAction* action = menu().action(a.command);
+        ASSERT_NE(action, nullptr) << a.keys;
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromStdString(a.keys)))) << a.keys;
+    }
+}
+
+TEST_F(menu_bar_test, a_recent_file_place_shows_once_it_has_a_text) {
+    QAction* second = menu().action(IDM_RECENT_FIRST + 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isVisible());
+    WinSendMsg(menu_window(), MM_SETITEMTEXT, MPFROM2SHORT(IDM_RECENT_FIRST + 1, 1), MPFROMP("~2  /data/a.dat"));
+    EXPECT_TRUE(second->isVisible());
+    WinSendMsg(menu_window(), MM_SETITEMTEXT, MPFROM2SHORT(IDM_RECENT_FIRST + 1, 1), MPFROMP(""));
+    EXPECT_FALSE(second->isVisible());
 }
 
 }  // namespace
