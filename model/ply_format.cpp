@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/parallel_loops.h"
+
 namespace {
 
 constexpr size_t vertex_size = 6 * sizeof(float) + 3;
@@ -39,28 +41,39 @@ std::string write_ply(const std::vector<named_model>& models, colour_rgb_fn rgb_
     std::string out = header(models, vertices, faces);
     const size_t head = out.size();
     out.resize(head + vertices * vertex_size + faces * face_size);
-    char* p = out.data() + head;
+    char* vertex_start = out.data() + head;
     for (const named_model& n : models) {
         const body& b = first_body(*n.m);
         const std::vector<float> normals = vertex_normals(*n.m);
         const uint32_t rgb = rgb_of(first_proj(*n.m).colour);
-        for (int32_t k = 1; k <= b.dots.size(); ++k) p = put_vertex(p, b.dots[k], &normals[3 * static_cast<size_t>(k - 1)], rgb);
+        parallel_ranges(b.dots.size(), 4096, [&](int64_t first, int64_t last) {
+            char* p = vertex_start + static_cast<size_t>(first) * vertex_size;
+            for (int64_t k = first; k < last; ++k)
+                p = put_vertex(p, b.dots[static_cast<int32_t>(k + 1)], &normals[3 * static_cast<size_t>(k)], rgb);
+        });
+        vertex_start += static_cast<size_t>(b.dots.size()) * vertex_size;
     }
+    char* face_start = vertex_start;
     int32_t base = 0;
     for (const named_model& n : models) {
         const model& m = *n.m;
         const body& b = first_body(m);
-        for (int32_t i = 0; i < b.nu; ++i)
-            for (int32_t j = 0; j < b.nv; ++j) {
-                int32_t t[2][3];
-                cell_triangles(m, i, j, t);
-                for (const auto& tri : t) {
-                    *p++ = 3;
-                    const int32_t v[3] = {base + tri[0] - 1, base + tri[1] - 1, base + tri[2] - 1};
-                    std::memcpy(p, v, sizeof v);
-                    p += sizeof v;
+        // Columns of cells go to the threads; each writes its own span of faces.
+        parallel_ranges(b.nu, 16, [&](int64_t first, int64_t last) {
+            char* p = face_start + static_cast<size_t>(first) * static_cast<size_t>(b.nv) * 2 * face_size;
+            for (int32_t i = static_cast<int32_t>(first); i < last; ++i)
+                for (int32_t j = 0; j < b.nv; ++j) {
+                    int32_t t[2][3];
+                    cell_triangles(m, i, j, t);
+                    for (const auto& tri : t) {
+                        *p++ = 3;
+                        const int32_t v[3] = {base + tri[0] - 1, base + tri[1] - 1, base + tri[2] - 1};
+                        std::memcpy(p, v, sizeof v);
+                        p += sizeof v;
+                    }
                 }
-            }
+        });
+        face_start += static_cast<size_t>(b.nu) * static_cast<size_t>(b.nv) * 2 * face_size;
         base += b.dots.size();
     }
     return out;

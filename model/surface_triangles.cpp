@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lines/body_lines.h"
+#include "platform/parallel_loops.h"
 
 namespace {
 
@@ -50,19 +51,28 @@ void facet_normal(const dot& a, const dot& b, const dot& c, float out[3]) {
 
 std::vector<float> vertex_normals(const model& m) {
     const body& b = first_body(m);
-    std::vector<double> sums(static_cast<size_t>(b.dots.size()) * 3, 0.0);
-    for (int32_t i = 0; i < b.nu; ++i)
-        for (int32_t j = 0; j < b.nv; ++j) {
-            int32_t t[2][3];
-            cell_triangles(m, i, j, t);
-            for (const auto& tri : t) {
-                double n[3];
-                cross(b.dots[tri[0]], b.dots[tri[1]], b.dots[tri[2]], n);
-                for (int32_t v : tri)
-                    for (int k = 0; k < 3; ++k) sums[static_cast<size_t>(v - 1) * 3 + k] += n[k];
+    std::vector<float> normals(static_cast<size_t>(b.dots.size()) * 3, 0.0f);
+    // Each dot sums the triangles of the up to four cells around it, always in the same
+    // order, so the result does not depend on how the columns are shared out.
+    parallel_ranges(b.nu + 1, 16, [&](int64_t first, int64_t last) {
+        for (int32_t i = static_cast<int32_t>(first); i < last; ++i)
+            for (int32_t j = 0; j <= b.nv; ++j) {
+                const int32_t number = (b.nv + 1) * i + j + 1;
+                double sum[3] = {0, 0, 0};
+                for (int32_t ci = i - 1; ci <= i; ++ci)
+                    for (int32_t cj = j - 1; cj <= j; ++cj) {
+                        if (ci < 0 || cj < 0 || ci >= b.nu || cj >= b.nv) continue;
+                        int32_t t[2][3];
+                        cell_triangles(m, ci, cj, t);
+                        for (const auto& tri : t) {
+                            if (tri[0] != number && tri[1] != number && tri[2] != number) continue;
+                            double n[3];
+                            cross(b.dots[tri[0]], b.dots[tri[1]], b.dots[tri[2]], n);
+                            for (int k = 0; k < 3; ++k) sum[k] += n[k];
+                        }
+                    }
+                store_unit(sum, &normals[static_cast<size_t>(number - 1) * 3]);
             }
-        }
-    std::vector<float> normals(sums.size());
-    for (size_t v = 0; v < sums.size(); v += 3) store_unit(&sums[v], &normals[v]);
+    });
     return normals;
 }

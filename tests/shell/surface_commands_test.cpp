@@ -100,7 +100,7 @@ TEST_F(surface_command_test, a_second_vtk_model_is_refused_and_no_file_written) 
 }
 
 class restarted_with_triangles_test : public surface_command_test {
-    void configure(fake_window_system& fake) override { fake.profile()["options"]["obj_triangles"] = "1"; }
+    void configure(fake_window_system& fake) override { fake.profile()["options"]["obj_triangles"] = std::string(1, '1'); }
 };
 
 TEST_F(restarted_with_triangles_test, obj_triangles_is_kept_between_runs) {
