@@ -114,5 +114,6 @@ int draw_scene(scene_context& sc, HPS ps, const scene_pass& pass) {
     draw_pass(other, pass, count);
     sc.scale = other.scale;
     sc.zoom_scale = other.zoom_scale;
+    sc.zoom_scale_ready = other.zoom_scale_ready;
     return count;
 }

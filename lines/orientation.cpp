@@ -95,8 +95,8 @@ float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
     return vec_dot(first ? *first : own, second ? *second : own);
 }
 
-vec3 cell_eye(eye_angles e) {
-    const double distance = e.r + 2.0f * view_state.screen_dist;
+vec3 cell_eye(eye_angles e, float screen_dist) {
+    const double distance = e.r + 2.0f * screen_dist;
     return eye_point(e.phi, e.theta, distance);
 }
 
@@ -108,12 +108,12 @@ float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3
     return vec_dot(v, here) * vec_dot(v, there);
 }
 
-float view_angle2(eye_angles e, const body& b, int32_t i, int32_t j, int code) {
+float view_angle2(eye_angles e, float screen_dist, const body& b, int32_t i, int32_t j, int code) {
     if (code != shared_next_row && code != shared_next_col) unknown_code("view_angle2", code);
     const bool across_row = code == shared_next_row;
     // The shared line and the neighbour across it.
     const dot& a = across_row ? grid_dot(b, i + 1, j) : grid_dot(b, i + 1, j + 1);
     const dot& c = across_row ? grid_dot(b, i + 1, j + 1) : grid_dot(b, i, j + 1);
     const vec3 there = across_row ? orientation(b, i + 1, j, orientation_24) : orientation(b, i, j + 1, orientation_24);
-    return facing_product(cell_eye(e), a, c, orientation(b, i, j, orientation_24), there);
+    return facing_product(cell_eye(e, screen_dist), a, c, orientation(b, i, j, orientation_24), there);
 }

@@ -37,12 +37,12 @@ float corner_agreement_24(const body& b, int32_t i, int32_t j);
 // distance r + 2*screen_dist in the eye's direction; negative when the eye sees one
 // from the front and the other from the back. The neighbour must exist. Any other
 // code prints a message and ends the process with status 1.
-float view_angle2(eye_angles e, const body& b, int32_t i, int32_t j, int code);
+float view_angle2(eye_angles e, float screen_dist, const body& b, int32_t i, int32_t j, int code);
 
 // The same measures from orientations already at hand, for callers that sweep a whole
 // grid and keep each cell's orientations instead of recomputing them per neighbour.
 // The point view_angle2 looks from: distance r + 2*screen_dist in the eye's direction.
-vec3 cell_eye(eye_angles e);
+vec3 cell_eye(eye_angles e, float screen_dist);
 // The corner agreement from the outer cells' orientations (null: that cell is missing)
 // and the cell's own: -1 when both are missing, else the dot product of the two, the
 // cell's own standing in for a missing one.

@@ -146,6 +146,7 @@ struct scene_context {
     int16_t box_mode = 0;
     float scale = 0;
     float zoom_scale = 0;
+    int16_t zoom_scale_ready = 0;  // 1 once zoom_scale was computed; kept for the window's life
     int16_t centre_x = 0, centre_y = 0;
     int16_t clip_box[4] = {};  // left, right, bottom, top
     int16_t zoom_rect[4] = {}; // x1, x2, y1, y2

@@ -67,14 +67,14 @@ void axis_bounds(const body& b, axis_id a, float& lo, float& hi) {
 
 }  // namespace
 
-pdot* analyse_box_view(model& m, box_view& view) {
+pdot* analyse_box_view(eye_angles e, model& m, box_view& view) {
     const float* c0 = m.box_corners[0];
     const float* c7 = m.box_corners[7];
     const float centre[3] = {(c0[0] + c7[0]) / 2, (c0[1] + c7[1]) / 2, (c0[2] + c7[2]) / 2};
     const body& b = first_body(m);
     const float screen_dist = b.view ? b.view->screen_dist : view_state.screen_dist;
-    const double reach = double(eye.r) + 2.0 * screen_dist;
-    const vec3 seen_from = eye_point(eye.phi, eye.theta, reach);
+    const double reach = double(e.r) + 2.0 * screen_dist;
+    const vec3 seen_from = eye_point(e.phi, e.theta, reach);
     eye_angles direction;
     direction_angles(seen_from.x - centre[0], seen_from.y - centre[1], seen_from.z - centre[2], direction);
     double phi = direction.phi, theta = direction.theta;

@@ -18,6 +18,6 @@ struct box_view {
     float label_to[3] = {};
 };
 
-// Fills `view` (all but label_count) from the direction of the eye seen from the box
+// Fills `view` (all but label_count) from the direction of eye `e` seen from the box
 // centre, and returns the projected corner nearest the eye (one of box_pcorners).
-pdot* analyse_box_view(model& m, box_view& view);
+pdot* analyse_box_view(eye_angles e, model& m, box_view& view);

@@ -5,8 +5,6 @@
 #include <cstdlib>
 
 
-int16_t zoom_scale_ready = 0;
-
 bool compute_scale(scene_context& s) {
     if (!std::isfinite(view_half_width) || view_half_width <= 0) {
         s.scale = 0;
@@ -30,14 +28,14 @@ bool device_to_image(const scene_context& s, POINTL d, pdot& p) {
 }
 
 void compute_zoom_scale(scene_context& s) {
-    if (zoom_scale_ready != 0) return;
+    if (s.zoom_scale_ready != 0) return;
     const int width = std::abs(s.zoom_rect[0] - s.zoom_rect[1]);
     const int height = std::abs(s.zoom_rect[2] - s.zoom_rect[3]);
     if (width == 0 || height == 0) return;
     const float zx = s.window_cx * s.scale / static_cast<float>(width);
     const float zy = s.window_cy * s.scale / static_cast<float>(height);
     s.zoom_scale = zx < zy ? zx : zy;
-    zoom_scale_ready = 1;
+    s.zoom_scale_ready = 1;
 }
 
 bool image_to_zoom_device(const scene_context& s, const pdot& p, POINTL& out) {

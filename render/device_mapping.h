@@ -9,9 +9,6 @@
 #include "platform/pm_types.h"
 #include "render/pixel_convert.h"
 
-// Set the first time `zoom_scale` is computed; never cleared while the program runs.
-extern int16_t zoom_scale_ready;
-
 // scale = min(centre_x, centre_y) / view_half_width, device pixels per image unit.
 // Returns false and sets scale to 0 when the observer is undefined (view_half_width
 // zero, negative or non-finite): then nothing may be drawn from image points.
@@ -31,8 +28,8 @@ inline bool image_to_device(const scene_context& s, const pdot& p, POINTL& out) 
 // False, p untouched, when scale is 0 (no defined mapping).
 bool device_to_image(const scene_context& s, POINTL d, pdot& p);
 
-// Magnification of the screen zoom, computed from zoom_rect on the first call of the
-// run and kept afterwards. A zoom_rect of zero width or height computes nothing.
+// Magnification of the screen zoom, computed from zoom_rect on the first call for the
+// scene and kept afterwards (zoom_scale_ready). A zoom_rect of zero width or height computes nothing.
 void compute_zoom_scale(scene_context& s);
 
 // Device point in the zoomed view: the lower-left corner of zoom_rect lands on the

@@ -324,7 +324,7 @@ void draw_contour_lines(scene_context& s, model& m) {
 void draw_zoomed_wire_frame(scene_context& s, const model& m) {
     set_wire_attributes(s, m);
     compute_zoom_scale(s);
-    if (zoom_scale_ready == 0) return;
+    if (s.zoom_scale_ready == 0) return;
     const body_proj& p = first_proj(m);
     const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
     for (int32_t l = 1; l <= n; ++l) {

@@ -73,7 +73,7 @@ void draw_wire_box_back(scene_context& s, model& m) {
     set_box_attributes(s);
     if (!compute_scale(s)) return;
     box_view view;
-    analyse_box_view(m, view);
+    analyse_box_view(eye, m, view);
     polygon_buffer polygon;
     for (int slot = 0; slot < 3; ++slot) {
         const int f = view.back_faces[slot];
@@ -88,7 +88,7 @@ void draw_solid_box_back(scene_context& s, model& m) {
     set_box_attributes(s);
     if (!compute_scale(s)) return;
     box_view view;
-    analyse_box_view(m, view);
+    analyse_box_view(eye, m, view);
     GpiSetPattern(s.hps, PATSYM_SOLID);
     AREABUNDLE area;
     area.lColor = CLR_CYAN;
@@ -112,7 +112,7 @@ void draw_box_front(scene_context& s, model& m) {
     set_box_attributes(s);
     if (!compute_scale(s)) return;
     box_view view;
-    const pdot* near_corner = analyse_box_view(m, view);
+    const pdot* near_corner = analyse_box_view(eye, m, view);
     for (int16_t f : view.near_faces) {
         const box_face& face = m.box_faces[f];
         if (!face_has_edges(face)) continue;

@@ -19,13 +19,6 @@ namespace {
 // with its terminator); a longer entry is refused rather than cut.
 constexpr size_t entry_chars = 31;
 
-// Each dialog remembers the model index of its creation parameter.
-USHORT region_index = 0;
-USHORT transform_index = 0;
-USHORT eye_screen_index = 0;
-USHORT image_index = 0;
-USHORT mesh_index = 0;
-
 USHORT index_from(MPARAM mp2) {
     const auto* param = static_cast<const DLGPARAM*>(PVOIDFROMMP(mp2));
     return param ? param->index : 0;
@@ -106,7 +99,7 @@ bool store_region(HWND dialog) {
     const char* names[4] = {"u-min", "u-max", "v-min", "v-max"};
     for (int i = 0; i < 4; ++i)
         if (!read_number(dialog, ids[i], names[i], &values[i])) return false;
-    patch& p = demo_models[demo_slot(region_index)].patches[0];
+    patch& p = demo_models[demo_slot(shell.dialog_index.region)].patches[0];
     p.u_min = values[0];
     p.u_max = values[1];
     p.v_min = values[2];
@@ -179,8 +172,8 @@ bool read_mesh_size(HWND dialog, ULONG id, const char* name, SHORT* out) {
 }
 
 void store_mesh(SHORT nu, SHORT nv) {
-    model& m = demo_models[demo_slot(mesh_index)];
-    first_proj(m).colour = demo_colours[demo_slot(mesh_index)];
+    model& m = demo_models[demo_slot(shell.dialog_index.mesh)];
+    first_proj(m).colour = demo_colours[demo_slot(shell.dialog_index.mesh)];
     // A built model keeps the grid its arrays were made for; the new size applies
     // when the slot is built again.
     if (m.in_use == 1) return;
@@ -197,7 +190,7 @@ void run_dialog(ULONG id, PFNWP proc, const DLGPARAM* param) {
 MRESULT region_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
-        region_index = index_from(mp2);
+        shell.dialog_index.region = index_from(mp2);
         WinSetDlgItemText(dialog, ID_REGION_U_MIN, "-3.142");
         WinSetDlgItemText(dialog, ID_REGION_U_MAX, "3.142");
         WinSetDlgItemText(dialog, ID_REGION_V_MIN, "-3.142");
@@ -216,7 +209,7 @@ MRESULT region_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT transform_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG: transform_index = index_from(mp2); return 0;
+    case WM_INITDLG: shell.dialog_index.transform = index_from(mp2); return 0;
     case WM_CONTROL:
         switch (USHORT1FROMMP(mp1)) {
         case ID_TRANSLATE_ON: set_pending(translate_pending, true); break;
@@ -241,7 +234,7 @@ MRESULT transform_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT eye_screen_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
-        eye_screen_index = index_from(mp2);
+        shell.dialog_index.eye_screen = index_from(mp2);
         WinSetDlgItemText(dialog, ID_EYE_ANGLE, "20.0");
         WinSetDlgItemText(dialog, ID_EYE_PHI, "30.0");
         WinSetDlgItemText(dialog, ID_EYE_THETA, "70.0");
@@ -266,7 +259,7 @@ MRESULT eye_screen_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT image_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG: image_index = index_from(mp2); return 0;
+    case WM_INITDLG: shell.dialog_index.image = index_from(mp2); return 0;
     case WM_CONTROL: return 0;
     case WM_COMMAND:
         if (USHORT1FROMMP(mp1) == ID_IMAGE_OK) {
@@ -285,7 +278,7 @@ MRESULT image_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT mesh_dialog_proc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
-        mesh_index = index_from(mp2);
+        shell.dialog_index.mesh = index_from(mp2);
         WinSendDlgItemMsg(dialog, ID_MESH_NU, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
         WinSendDlgItemMsg(dialog, ID_MESH_NV, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
         WinSetDlgItemShort(dialog, ID_MESH_NU, 20, 1);

@@ -31,6 +31,7 @@ void init_shell_flags() {
     shell.cut_on = 0;
     shell.title_shown = 0;
     shell.dragging = 0;
+    shell.dialog_index = {};
 }
 
 void reset_navigation_modes() {

@@ -29,6 +29,10 @@ struct shell_state {
     POINTL last_mouse_point{};   // last mouse move
     POINTL band_corner{};        // opposite corner of the rubber band drawn last
     int16_t dragging = 0;        // the scene follows a button-1 drag
+    // The model index of each parameter dialog's creation parameter.
+    struct {
+        USHORT region = 0, transform = 0, eye_screen = 0, image = 0, mesh = 0;
+    } dialog_index;
 };
 
 extern shell_state shell;

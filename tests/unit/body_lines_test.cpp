@@ -308,7 +308,7 @@ TEST_F(body_lines_test, diagonals_and_silhouette_follow_the_cell_measures) {
         }
         std::vector<surf_line*> expected;
         const auto test = [&](int32_t i, int32_t j, int code) {
-            if (view_angle2(eye, b, i, j, code) < -1e-7)
+            if (view_angle2(eye, view_state.screen_dist, b, i, j, code) < -1e-7)
                 expected.push_back(&p.lines[code == shared_next_row ? next_row_line_index(i, j, b)
                                                                     : next_col_line_index(i, j, b)]);
         };

@@ -46,11 +46,11 @@ void two_cells(bool folded, int32_t i, int32_t j, dot& d) {
 TEST_F(orientation_test, view_angle2_is_positive_across_a_flat_line_and_negative_across_a_fold) {
     {
         test_grid g(2, 1, [](int32_t i, int32_t j, dot& d) { two_cells(false, i, j, d); });
-        EXPECT_GT(view_angle2(eye, g.b, 0, 0, shared_next_row), 0.0f);
+        EXPECT_GT(view_angle2(eye, view_state.screen_dist, g.b, 0, 0, shared_next_row), 0.0f);
     }
     {
         test_grid g(2, 1, [](int32_t i, int32_t j, dot& d) { two_cells(true, i, j, d); });
-        EXPECT_LT(view_angle2(eye, g.b, 0, 0, shared_next_row), 0.0f);
+        EXPECT_LT(view_angle2(eye, view_state.screen_dist, g.b, 0, 0, shared_next_row), 0.0f);
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(orientation_test, unknown_codes_end_the_program_with_their_message) {
     EXPECT_EXIT(
         {
             with_stdout_on_stderr();
-            view_angle2(eye, g.b, 0, 0, 7);
+            view_angle2(eye, view_state.screen_dist, g.b, 0, 0, 7);
         },
         testing::ExitedWithCode(1), "in 'view_angle2'\\.\\.\\.\\. no such a possibility: i = 7\n");
     EXPECT_EXIT(

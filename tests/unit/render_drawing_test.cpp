@@ -36,7 +36,6 @@ protected:
     }
     void TearDown() override {
         scene = scene_context{};
-        zoom_scale_ready = 0;
         geometry_test::TearDown();
     }
 
@@ -282,7 +281,7 @@ TEST_F(render_test, box_view_of_an_eye_straight_above_is_the_fourth_quadrant_up_
     eye.phi = 0.7f;
     eye.theta = 0.0f;  // straight above the box centre
     box_view view;
-    const pdot* near = analyse_box_view(m, view);
+    const pdot* near = analyse_box_view(eye, m, view);
     EXPECT_EQ(near, &m.box_pcorners[3]);
     EXPECT_EQ(std::vector<int16_t>(view.back_faces, view.back_faces + 3), (std::vector<int16_t>{0, 3, 4}));
     EXPECT_STREQ(view.label_place[0], "y_left");
