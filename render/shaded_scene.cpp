@@ -240,7 +240,7 @@ depth_point between(const depth_point& a, const depth_point& b, float t) {
 void draw_box_lines(scene_context& s, model& m) {
     constexpr int intervals = 10;
     box_view view;
-    const pdot* near_corner = analyse_box_view(m, view);
+    const pdot* near_corner = analyse_box_view(eye, m, view);
     line_batch batch;
     for (int slot = 0; slot < 3; ++slot) {
         const box_face& face = m.box_faces[view.back_faces[slot]];
