@@ -288,11 +288,11 @@ void draw_contour(const scene_context& s, model& m) {
     line_queue& contour = p.visual_bound_lines;
     if (contour.active == 0 || !contour.head || !grid_matches(b, p)) return;
     const std::vector<depth_point> at = mesh_points(s, b, p);
-    const pdot* first = &p.pdots[1];
     line_batch batch;
     line_queue_visit(contour, [&](surf_line& l) {
         if (!l.from || !l.to) return;
-        const int64_t a = l.from - first, c = l.to - first;
+        // The ends are pdot numbers from 1; `at` holds the points from the first.
+        const int64_t a = int64_t(l.from) - 1, c = int64_t(l.to) - 1;
         if (a < 0 || c < 0 || a >= int64_t(at.size()) || c >= int64_t(at.size())) return;
         batch.add(at[size_t(a)], at[size_t(c)]);
     });

@@ -33,7 +33,7 @@ TEST_F(surface_export_test, each_cell_is_split_along_its_line_table_diagonal) {
     for (int32_t i = 0; i < b.nu; ++i)
         for (int32_t j = 0; j < b.nv; ++j) {
             const surf_line& d = p.lines[diag_line_index(i, j, b)];
-            const int32_t ends[2] = {p.pdots.number_of(d.from), p.pdots.number_of(d.to)};
+            const int32_t ends[2] = {d.from, d.to};  // pdot numbers
             int32_t t[2][3];
             cell_triangles(m, i, j, t);
             // The two triangles share exactly the diagonal's two corners.
