@@ -62,3 +62,33 @@ TEST_F(frame_and_pointer_test, the_pointer_lands_on_the_client_point_it_is_put_o
 }
 
 }  // namespace
+
+namespace {
+
+// The normal size the user gave the frame is the one the next run restores to.
+TEST_F(frame_and_pointer_test, the_normal_size_of_one_run_is_the_one_the_next_restores_to) {
+    qt_frame_window& f = *ws->frame_widget();
+    f.showNormal();
+    drain();
+    f.resize(420, 310);
+    drain();
+    const QSize chosen = f.size();
+    WinDestroyWindow(frame);
+    frame = NULLHANDLE;
+    install_window_system(nullptr);
+    ws = std::make_unique<qt_window_system>();
+    install_window_system(ws.get());
+    ASSERT_TRUE(WinRegisterClass(0, "Draw", WinDefWindowProc, CS_SIZEREDRAW, 0));
+    ULONG flags = FRAME_FLAGS_MAIN;
+    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "Draw", "Orbalind for OS/2", 0, 0, 1,
+                               &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    drain();
+    qt_frame_window& again = *ws->frame_widget();
+    EXPECT_TRUE(again.isMaximized()) << "the program still starts maximised";
+    again.showNormal();
+    drain();
+    EXPECT_EQ(again.size(), chosen);
+}
+
+}  // namespace
