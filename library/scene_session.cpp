@@ -28,7 +28,7 @@ mesh_style mesh_style_of(scene_view view) {
 
 // The pass through the depth buffer: lit surfaces or colours by height.
 void draw_shaded_pass(scene_context& s, const scene_pass& pass, int& count) {
-    shaded_picture pic = begin_shaded_picture(s, shell.picture);
+    shaded_picture pic = begin_shaded_picture(s, shell_picture_style());
     if (pass.before_models) pass.before_models();
     for_each_model_in_use([&](model& m) {
         if (pass.models == scene_models::active && m.active != 1) return;
@@ -43,11 +43,11 @@ void draw_shaded_pass(scene_context& s, const scene_pass& pass, int& count) {
 
 void draw_pass(scene_context& s, const scene_pass& pass, int& count) {
     // Show Wire Frames keeps to the wire frames of the original views.
-    if (draws_through_depth(shell.picture) && pass.view != scene_view::wire) {
+    if (draws_through_depth(shell_picture_style()) && pass.view != scene_view::wire) {
         draw_shaded_pass(s, pass, count);
         return;
     }
-    if (s.hps) s.hps->set_smooth_edges(shell.picture.smooth);
+    if (s.hps) s.hps->set_smooth_edges(shell.smooth_edges_on == 1);
     clear_picture(s);
     const mesh_style style = mesh_style_of(pass.view);
     if (pass.before_models) pass.before_models();

@@ -333,6 +333,12 @@ void draw_body_axis_lines(scene_context& s, const model& m) {
 
 // ---- The whole picture ------------------------------------------------------------------
 
+std::vector<rgb_colour> covered_point_colours(const model& m, const picture_style& st, const height_range& range) {
+    const body& b = first_body(m);
+    if (!grid_matches(b, first_proj(m))) return {};
+    return point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range);
+}
+
 float eye_w(float x, float y, float z, float screen_dist) {
     const vec3 n = eye_direction(eye);
     const float along = eye.r + screen_dist - (x * n.x + y * n.y + z * n.z);

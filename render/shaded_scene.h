@@ -26,6 +26,11 @@ struct height_range {
 };
 height_range coloured_height_range(bool all_covered = false);
 
+// The colour of every mesh point of a covered model (element k - 1 for point k): by
+// height through the colour map when the style asks and `range` is known, else the
+// model's own colour; lit by the head light when the style is shaded.
+std::vector<rgb_colour> covered_point_colours(const model& m, const picture_style& st, const height_range& range);
+
 // 1 / the distance from the eye along the line of sight of world point (x, y, z) with
 // screen distance `screen_dist`; 0 or less when it lies level with or behind the eye.
 float eye_w(float x, float y, float z, float screen_dist);

@@ -101,6 +101,7 @@ bool changes_next_picture(USHORT id) {
     switch (id) {
     case IDM_CUT: case IDM_WORLD_COORDINATE: case IDM_BODY_COORDINATE: case IDM_BOUNDING_WIRE_BOX:
     case IDM_NUMERICAL_COORD: case IDM_SOLID_COORDINATE: case IDM_HIDE_HIDDEN_LINES: case IDM_COVERING_SURFACES:
+    case IDM_SHADED_SURFACES: case IDM_HEIGHT_COLOURS: case IDM_SMOOTH_EDGES:
     case IDM_BOX_CLIPPING: return true;
     default: return false;
     }
@@ -201,6 +202,18 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
     case IDM_SOLID_COORDINATE: toggle_model_option(model_option::solid_coord); break;
     case IDM_HIDE_HIDDEN_LINES: toggle_model_option(model_option::hide_lines); break;
     case IDM_COVERING_SURFACES: toggle_model_option(model_option::cover_surf); break;
+    case IDM_SHADED_SURFACES:
+        toggle_flag(hwnd, shell.shaded_on, IDM_SHADED_SURFACES);
+        save_option("shaded_on", shell.shaded_on);
+        break;
+    case IDM_HEIGHT_COLOURS:
+        toggle_flag(hwnd, shell.height_colours_on, IDM_HEIGHT_COLOURS);
+        save_option("height_colours_on", shell.height_colours_on);
+        break;
+    case IDM_SMOOTH_EDGES:
+        toggle_flag(hwnd, shell.smooth_edges_on, IDM_SMOOTH_EDGES);
+        save_option("smooth_edges_on", shell.smooth_edges_on);
+        break;
     case IDM_BOX_CLIPPING: toggle_box_clipping(hwnd); break;
     case IDM_SOUND:
         toggle_flag(hwnd, shell.sound_on, IDM_SOUND);

@@ -24,6 +24,9 @@ struct flag_option {
 std::vector<flag_option> flag_options() {
     return {{"world_axes_on", &shell.world_axes_on, IDM_WORLD_COORDINATE},
             {"sound_on", &shell.sound_on, IDM_SOUND},
+            {"shaded_on", &shell.shaded_on, IDM_SHADED_SURFACES},
+            {"height_colours_on", &shell.height_colours_on, IDM_HEIGHT_COLOURS},
+            {"smooth_edges_on", &shell.smooth_edges_on, IDM_SMOOTH_EDGES},
             {"obj_triangles", &export_settings.obj_triangles, IDM_OBJ_TRIANGLES}};
 }
 

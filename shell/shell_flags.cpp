@@ -16,6 +16,22 @@ void set_pointer_now(HPOINTER pointer) {
 }
 }  // namespace
 
+picture_style shell_picture_style() {
+    picture_style st;
+    st.shaded = shell.shaded_on == 1;
+    st.colours = shell.height_colours_on == 1 ? colour_source::height : colour_source::model;
+    st.colour_map = shell.colour_map;
+    st.smooth = shell.smooth_edges_on == 1;
+    return st;
+}
+
+void set_shell_picture_style(const picture_style& st) {
+    shell.shaded_on = st.shaded ? 1 : 0;
+    shell.height_colours_on = st.colours == colour_source::height ? 1 : 0;
+    shell.colour_map = st.colour_map;
+    shell.smooth_edges_on = st.smooth ? 1 : 0;
+}
+
 void init_shell_flags() {
     shell.select_mode = 0;
     shell.focus_mode = 0;
@@ -25,7 +41,7 @@ void init_shell_flags() {
     shell.telescope_mode = 0;
     shell.world_axes_on = 1;
     shell.sound_on = 0;
-    shell.picture = picture_style{};
+    set_shell_picture_style(picture_style{});
     shell.dialog_cancelled = 0;
     shell.eye_screen_set = 0;
     shell.cut_on = 0;

@@ -18,7 +18,10 @@ struct shell_state {
     int16_t telescope_mode = 0;  // button 1 narrows the view, button 2 widens it
     int16_t world_axes_on = 0;   // world axes after every redraw
     int16_t sound_on = 0;        // click tone after navigation steps
-    picture_style picture;       // lit surfaces, height colours, smooth edges
+    int16_t shaded_on = 0;       // covered models lit, through the depth buffer
+    int16_t height_colours_on = 0; // covered models coloured by height, with a colour bar
+    int16_t smooth_edges_on = 0; // lines, outlines and text without stair steps
+    colour_map_kind colour_map = colour_map_kind::viridis;  // of the height colours
     int16_t dialog_cancelled = 0;// the last parameter dialog ended with CANCEL
     int16_t eye_screen_set = 0;  // the observer was confirmed once
     int32_t cut_on = 0;          // a button-1 drag defines the clip box
@@ -43,6 +46,10 @@ inline reprojection shell_reprojection() {
     return shell.mini_vr_mode == 1 ? reprojection::quiet : reprojection::full;
 }
 
+// The picture style the flags choose.
+picture_style shell_picture_style();
+// Sets the flags from a picture style.
+void set_shell_picture_style(const picture_style& style);
 // Initial values of the flags (all modes off, world axes on).
 void init_shell_flags();
 // Clears select, focus, Mini VR, telescope and walk modes, in that order.

@@ -114,13 +114,14 @@ void svg_surface::set_color(LONG colour) {
 // ---- Paints and groups ------------------------------------------------------
 
 std::string svg_surface::stroke_paint() const {
-    const uint32_t pixel = mix_ == FM_INVERT ? white_pixel : palette_pixel(colour_);
+    const uint32_t pixel = rgb_paint_ ? rgb_ : mix_ == FM_INVERT ? white_pixel : palette_pixel(colour_);
     return "stroke=\"" + colour_text(pixel) + "\"";
 }
 
 std::string svg_surface::area_paint() {
     const bool invert = mix_ == FM_INVERT;
-    const uint32_t fill = invert ? white_pixel : palette_pixel(area_colour_);
+    const uint32_t fill = rgb_paint_ ? rgb_ : invert ? white_pixel : palette_pixel(area_colour_);
+    if (rgb_paint_) return "fill=\"" + colour_text(fill) + "\"";
     const uint8_t* rows = pattern_rows(pattern_);
     if (!rows) return "fill=\"" + colour_text(fill) + "\"";
     // An inverted pattern changes its lit pixels only.
@@ -480,4 +481,30 @@ void svg_surface::fill_rect(const RECTL& rect, LONG colour) {
     if (x0 > x1 || y0 > y1) return;
     drop_hidden_by(x0, y0, x1, y1);
     emit_pixel_rect(x0, y0, x1, y1, "fill=\"" + colour_text(palette_pixel(colour)) + "\"", false);
+}
+
+// ---- Colours beyond the colour indexes ------------------------------------------
+
+void svg_surface::flat_triangle(const POINTL corners[3], uint32_t rgb) {
+    if (!corners) return;
+    const POINTL at = position_;
+    rgb_paint_ = true;
+    rgb_ = rgb;
+    position_ = corners[0];
+    POLYGON polygon{2, const_cast<POINTL*>(corners + 1)};
+    polygons(1, &polygon, 0, POLYGON_EXCL);
+    rgb_paint_ = false;
+    position_ = at;
+}
+
+void svg_surface::depth_lines(size_t count, const depth_point* ends, uint32_t rgb) {
+    rgb_paint_ = true;
+    rgb_ = rgb;
+    const LONG type = line_type_, mix = mix_;
+    line_type_ = LINETYPE_DEFAULT;
+    mix_ = FM_OVERPAINT;
+    drawing_surface::depth_lines(count, ends, rgb);
+    line_type_ = type;
+    mix_ = mix;
+    rgb_paint_ = false;
 }

@@ -33,6 +33,9 @@ public:
     void line(POINTL to) override;
     void box(LONG control, POINTL corner) override;
     void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
+    // In exactly that colour, with no depth test: lit pictures come farthest first.
+    void flat_triangle(const POINTL corners[3], uint32_t rgb) override;
+    void depth_lines(size_t count, const depth_point* ends, uint32_t rgb) override;
 
     void set_color(LONG colour) override;
     void set_area_color(LONG colour) override { area_colour_ = colour; }
@@ -68,6 +71,9 @@ public:
 private:
     // What an element's paint needs, as attribute text.
     std::string stroke_paint() const;
+    // While set, fills and strokes take this 0xFFRRGGBB colour instead of their index.
+    bool rgb_paint_ = false;
+    uint32_t rgb_ = 0;
     std::string area_paint();
     struct text_paint {
         uint32_t colour = 0;          // 0xFFRRGGBB

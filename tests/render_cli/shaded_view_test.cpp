@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,28 @@ TEST_F(shaded_view_test, box_edges_behind_the_surface_are_hidden_only_in_the_sha
     }
     EXPECT_GT(behind, 50);
     EXPECT_GT(shown_in_wire, behind / 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(shaded_svg, lit_surfaces_become_flat_triangles_in_many_exact_colours) {
+    const fs::path folder = fs::path(ORBALIND_RENDER_CLI_OUTPUT) / "shaded_svg";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path out = folder / "sphere.svg";
+    const std::string command = std::string("'") + ORBALIND_RENDER + "' --model 3 --view shaded --size 320x240 -o '" +
+                                out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> fills;
+    for (size_t at = text.find("fill=\"#"); at != std::string::npos; at = text.find("fill=\"#", at + 1))
+        fills.insert(text.substr(at + 6, 7));
+    // The sphere's light in many shades of its own colour, not the sixteen of the indexes.
+    EXPECT_GT(fills.size(), 40u);
 }
 
 }  // namespace

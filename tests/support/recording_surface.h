@@ -88,6 +88,28 @@ public:
     const uint32_t* picture(int* width, int* height) const override {
         return inner_ ? inner_->picture(width, height) : nullptr;
     }
+    // The lit view's operations go to `inner` unrecorded; without one they take the
+    // defaults, which record the polygons and lines they stand for.
+    bool has_depth_buffer() const override { return inner_ && inner_->has_depth_buffer(); }
+    void begin_depth_pass() override {
+        if (inner_) inner_->begin_depth_pass();
+    }
+    void end_depth_pass() override {
+        if (inner_) inner_->end_depth_pass();
+    }
+    void shaded_triangles(size_t count, const shaded_vertex* corners) override {
+        if (inner_) inner_->shaded_triangles(count, corners);
+        else drawing_surface::shaded_triangles(count, corners);
+    }
+    void depth_lines(size_t count, const depth_point* ends, uint32_t rgb) override {
+        if (inner_) inner_->depth_lines(count, ends, rgb);
+        else drawing_surface::depth_lines(count, ends, rgb);
+    }
+    void set_smooth_edges(bool on) override {
+        smooth_ = on;
+        if (inner_) inner_->set_smooth_edges(on);
+    }
+    bool smooth_edges() const override { return smooth_; }
     // Off: operations are forwarded and the state is kept, but nothing is recorded.
     void set_recording(bool on) { recording_ = on; }
     bool recording() const { return recording_; }
@@ -147,6 +169,7 @@ public:
                    ULONG flags) override;
 
 private:
+    bool smooth_ = false;
     // A new record entry with the current state, or null when not recording.
     surface_op* record(surface_op_kind kind);
     // Records without forwarding: the single operations a batch stands for.

@@ -103,7 +103,7 @@ bool build_scene(const render_options& o, drawing_surface& surface, std::string&
 
     for_each_model_in_use([&](model& m) { apply_options(m, o); });
     shell.world_axes_on = o.world_axes ? 1 : 0;
-    shell.picture = o.style;
+    set_shell_picture_style(o.style);
     return true;
 }
 
