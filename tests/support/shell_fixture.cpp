@@ -10,14 +10,7 @@ namespace {
 
 // The values the program's records hold when a process starts, before window creation.
 void give_start_values() {
-    for (model& m : demo_models) m = model{};
-    for (model& m : ascii_models) m = model{};
-    eye = eye_angles{};
-    view_angle = 0;
-    view_half_width = 0;
-    view_state = view_params{};
-    transform_req = transform_request{};
-    scene = scene_context{};
+    reset_scene_state();
     shell = shell_state{};
     dialog_parameter = DLGPARAM{};
 }
