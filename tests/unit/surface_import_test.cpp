@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,54 @@ TEST_F(surface_import_test, malformed_files_are_refused_with_place_and_reason) {
         EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const malformed_case& c) { return name == c.file; }))
             << name << " has no expected message";
     }
+}
+
+// ---- The help's examples --------------------------------------------------------------
+
+// The text between <pre> and </pre> of every example on a help page.
+std::vector<std::string> help_examples(const std::string& page) {
+    std::ifstream in(fs::path(ORBALIND_HELP_DIR) / page);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string html = text.str();
+    std::vector<std::string> out;
+    for (size_t at = html.find("<pre>"); at != std::string::npos; at = html.find("<pre>", at + 1)) {
+        std::string text = html.substr(at + 5, html.find("</pre>", at) - at - 5);
+        // A line break right after <pre> is not shown.
+        if (!text.empty() && text[0] == '\n') text.erase(0, 1);
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST_F(surface_import_test, the_help_pages_examples_import_as_shown) {
+    struct example {
+        const char* page;
+        const char* file;
+        int32_t nu, nv;
+        float z_max;
+    } cases[] = {{"fmt_height_map.html", "hill.csv", 2, 2, 3},
+                 {"fmt_height_map.html", "nonuniform.txt", 2, 2, 3},
+                 {"fmt_point_list.html", "grid.xyz", 2, 2, 2},
+                 {"fmt_vtk.html", "tilted.vtk", 2, 2, 2}};
+    const fs::path folder = output_folder("help_examples");
+    int k = 0;
+    for (const example& e : cases) {
+        SCOPED_TRACE(e.file);
+        const std::vector<std::string> examples = help_examples(e.page);
+        const int index = std::string(e.file) == "nonuniform.txt" ? 1 : 0;
+        ASSERT_GT(static_cast<int>(examples.size()), index);
+        write_file(folder / e.file, examples[static_cast<size_t>(index)]);
+        std::string problem;
+        ASSERT_TRUE(import_surface_file((folder / e.file).string(), &problem)) << problem;
+        const body& b = first_body(ascii_models[k++]);
+        EXPECT_EQ(b.nu, e.nu);
+        EXPECT_EQ(b.nv, e.nv);
+        EXPECT_EQ(b.z_max, e.z_max);
+    }
+    // The nonuniform example's coordinates come from its first row and column.
+    EXPECT_EQ(first_body(ascii_models[1]).x_max, 2.0f);
+    EXPECT_EQ(first_body(ascii_models[1]).y_min, 10.0f);
 }
 
 // ---- Formats by name and content ------------------------------------------------------
