@@ -1,8 +1,9 @@
 // Sections: line numbers; the grid being built; cell orientations near the sweep;
-// laying out a cell (ends, kinds, diagonal, border lists); the wings of grid lines;
-// the silhouette test; the passes in order; grids without cells.
+// laying out a cell (ends, kinds, diagonal); the wings of grid lines; the silhouette
+// test; the passes; grids without cells.
 #include "lines/body_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "lines/eye_point.h"
 #include "lines/line_queue.h"
 #include "lines/orientation.h"
+#include "platform/parallel_loops.h"
 
 // ---- Line numbers -----------------------------------------------------------------
 
@@ -110,7 +112,7 @@ void set_grid_line(const grid& g, surf_line* line, pdot* from, pdot* to) {
 // ---- Cell orientations near the sweep -----------------------------------------------
 // The diagonal choice compares each cell with its corner neighbours, and the silhouette
 // test with its neighbours above and to the right: the 13- and 24-orientations of three
-// rows of cells are kept, so each is computed once per cell.
+// rows of cells are kept, so each pass over a band of rows computes each once.
 
 struct cell_orientation {
     vec3 o13, o24;
@@ -171,17 +173,9 @@ void lay_out_cell(grid& g, int32_t i, int32_t j, uint32_t code) {
     }
 
     set_grid_line(g, g.next_row(i, j), c2, c3);
-    if (i == g.nu - 1) line_enqueue(g.p.u_max_lines, g.next_row(i, j), 0);
     set_grid_line(g, g.next_col(i, j), c3, c4);
-    if (j == g.nv - 1) line_enqueue(g.p.v_max_lines, g.next_col(i, j), 0);
-    if (i == 0) {
-        set_grid_line(g, g.row(i, j), c4, c1);
-        line_enqueue(g.p.u_min_lines, g.row(i, j), 0);
-    }
-    if (j == 0) {
-        set_grid_line(g, g.col(i, j), c1, c2);
-        line_enqueue(g.p.v_min_lines, g.col(i, j), 0);
-    }
+    if (i == 0) set_grid_line(g, g.row(i, j), c4, c1);
+    if (j == 0) set_grid_line(g, g.col(i, j), c1, c2);
 }
 
 // ---- Wings of grid lines --------------------------------------------------------------
@@ -244,13 +238,14 @@ void col_line_wings(grid& g, int32_t i, int32_t j) {
 // An interior line whose two cells face the eye from opposite sides lies on the visual
 // boundary; it keeps only the triangle on the side nearer the eye and joins the list.
 // `here` and `there` are the 24-orientations of cell (i, j) and of its neighbour across.
-void test_silhouette(grid& g, int32_t i, int32_t j, int shared, vec3 here, vec3 there) {
+// Returns whether the line is a silhouette line; the caller lists it.
+bool test_silhouette(grid& g, int32_t i, int32_t j, int shared, vec3 here, vec3 there) {
     const bool across_row = shared == shared_next_row;
     surf_line* line = across_row ? g.next_row(i, j) : g.next_col(i, j);
     const dot& a = across_row ? g.dot_at(i + 1, j) : g.dot_at(i + 1, j + 1);
     const dot& b = across_row ? g.dot_at(i + 1, j + 1) : g.dot_at(i, j + 1);
     const float s = facing_product(g.seen_from, a, b, here, there);
-    if (!(s < silhouette_threshold)) return;
+    if (!(s < silhouette_threshold)) return false;
     const dot& beyond = across_row ? g.dot_at(i + 2, j) : g.dot_at(i, j + 2);
     const float d1 = vec_dist(g.e0, as_vec3(g.dot_at(i, j)));
     const float d2 = vec_dist(g.e0, as_vec3(beyond));
@@ -261,71 +256,88 @@ void test_silhouette(grid& g, int32_t i, int32_t j, int shared, vec3 here, vec3 
         line->wing3 = 0;
         line->wing4 = 0;
     }
-    line_enqueue(g.p.visual_bound_lines, line, 0);
+    return true;
 }
 
-vec3 cell_orientation_24(const grid& g, int32_t i, int32_t j) {
-    vec3 out;
-    av_orientation(g.b, i, j, orientation_24, out);
-    return out;
-}
+// ---- The passes ---------------------------------------------------------------------
+// Every line belongs to the one cell that lays it out and sets its wings, so the cells
+// are handled band by band of rows over the threads: first all diagonals and ends (the
+// wings read the neighbours' diagonals), then the wings, marking the silhouette lines.
+// The lists are filled last, in one pass in the order of the cells: the silhouette
+// list over the interior cells row by row (next-row line before next-column line), then
+// the last row, then the last column. The row-0 and column-0 wings of the last row and
+// column only arise on grids one cell wide.
 
-// ---- The passes in order --------------------------------------------------------------------
-// One sweep lays out the cells row by row and, a row behind, sets the wings of the
-// interior cells' lines; then the last row, the last column and the last cell follow,
-// so that the silhouette list comes in that order. The row-0 and column-0 wings in
-// the last three only arise on grids one cell wide.
+constexpr uint8_t silhouette_next_row = 1;
+constexpr uint8_t silhouette_next_col = 2;
 
-void interior_row(grid& g, const orientation_rows& o, int32_t i) {
-    for (int32_t j = 0; j <= g.nv - 2; ++j) {
-        next_row_wings(g, i, j);
-        test_silhouette(g, i, j, shared_next_row, o.at(i, j).o24, o.at(i + 1, j).o24);
-        next_col_wings(g, i, j);
-        test_silhouette(g, i, j, shared_next_col, o.at(i, j).o24, o.at(i, j + 1).o24);
-        if (i == 0) row_line_wings(g, i, j);
-        if (j == 0) col_line_wings(g, i, j);
-    }
-}
+// Rows per piece of the parallel passes: each piece computes the orientations of one or
+// two rows beyond its own again.
+int64_t rows_per_piece(int32_t nv) { return std::max<int64_t>(4, 32768 / std::max(nv, 1)); }
 
-void sweep_cells(grid& g) {
+void lay_out_rows(grid& g, int32_t first, int32_t end) {
     orientation_rows o(g);
-    o.compute(0);
-    for (int32_t i = 0; i < g.nu; ++i) {
+    if (first > 0) o.compute(first - 1);
+    o.compute(first);
+    for (int32_t i = first; i < end; ++i) {
         if (i + 1 < g.nu) o.compute(i + 1);
         for (int32_t j = 0; j < g.nv; ++j) lay_out_cell(g, i, j, choose_diagonal(g, o, i, j));
-        // Row i - 1's lines need the diagonals of row i, just laid out.
-        if (i >= 1) interior_row(g, o, i - 1);
     }
 }
 
-void last_row_cells(grid& g) {
-    const int32_t i = g.nu - 1;
-    for (int32_t j = 0; j <= g.nv - 2; ++j) {
-        next_row_wings(g, i, j);
-        next_col_wings(g, i, j);
-        test_silhouette(g, i, j, shared_next_col, cell_orientation_24(g, i, j), cell_orientation_24(g, i, j + 1));
-        if (i == 0) row_line_wings(g, i, j);
-        if (j == 0) col_line_wings(g, i, j);
-    }
-}
-
-void last_col_cells(grid& g) {
-    const int32_t j = g.nv - 1;
-    for (int32_t i = 0; i <= g.nu - 2; ++i) {
-        next_row_wings(g, i, j);
-        test_silhouette(g, i, j, shared_next_row, cell_orientation_24(g, i, j), cell_orientation_24(g, i + 1, j));
-        next_col_wings(g, i, j);
-        if (i == 0) row_line_wings(g, i, j);
-        if (j == 0) col_line_wings(g, i, j);
-    }
-}
-
-void last_cell(grid& g) {
-    const int32_t i = g.nu - 1, j = g.nv - 1;
+// The wings of the cell's lines, and which of its next-row and next-column lines are
+// silhouette lines (the last row has no next-row test, the last column no next-column
+// test).
+uint8_t cell_wings(grid& g, const orientation_rows& o, int32_t i, int32_t j) {
+    const bool last_row = i == g.nu - 1, last_col = j == g.nv - 1;
+    uint8_t marks = 0;
     next_row_wings(g, i, j);
+    if (!last_row && test_silhouette(g, i, j, shared_next_row, o.at(i, j).o24, o.at(i + 1, j).o24))
+        marks |= silhouette_next_row;
     next_col_wings(g, i, j);
+    if (!last_col && test_silhouette(g, i, j, shared_next_col, o.at(i, j).o24, o.at(i, j + 1).o24))
+        marks |= silhouette_next_col;
     if (i == 0) row_line_wings(g, i, j);
     if (j == 0) col_line_wings(g, i, j);
+    return marks;
+}
+
+void wing_rows(grid& g, int32_t first, int32_t end, uint8_t* marks) {
+    orientation_rows o(g);
+    o.compute(first);
+    for (int32_t i = first; i < end; ++i) {
+        if (i + 1 < g.nu) o.compute(i + 1);
+        for (int32_t j = 0; j < g.nv; ++j) marks[size_t(i) * g.nv + j] = cell_wings(g, o, i, j);
+    }
+}
+
+void fill_lists(grid& g, const uint8_t* marks) {
+    const int32_t nu = g.nu, nv = g.nv;
+    for (int32_t j = 0; j < nv; ++j) line_enqueue(g.p.u_min_lines, g.row(0, j), 0);
+    for (int32_t i = 0; i < nu; ++i) line_enqueue(g.p.v_min_lines, g.col(i, 0), 0);
+    for (int32_t j = 0; j < nv; ++j) line_enqueue(g.p.u_max_lines, g.next_row(nu - 1, j), 0);
+    for (int32_t i = 0; i < nu; ++i) line_enqueue(g.p.v_max_lines, g.next_col(i, nv - 1), 0);
+    auto mark = [&](int32_t i, int32_t j) { return marks[size_t(i) * nv + j]; };
+    line_queue& bound = g.p.visual_bound_lines;
+    for (int32_t i = 0; i <= nu - 2; ++i) {
+        for (int32_t j = 0; j <= nv - 2; ++j) {
+            if (mark(i, j) & silhouette_next_row) line_enqueue(bound, g.next_row(i, j), 0);
+            if (mark(i, j) & silhouette_next_col) line_enqueue(bound, g.next_col(i, j), 0);
+        }
+    }
+    for (int32_t j = 0; j <= nv - 2; ++j)
+        if (mark(nu - 1, j) & silhouette_next_col) line_enqueue(bound, g.next_col(nu - 1, j), 0);
+    for (int32_t i = 0; i <= nu - 2; ++i)
+        if (mark(i, nv - 1) & silhouette_next_row) line_enqueue(bound, g.next_row(i, nv - 1), 0);
+}
+
+void build_cells(grid& g) {
+    std::vector<uint8_t> marks(size_t(g.nu) * size_t(g.nv));
+    const int64_t rows = rows_per_piece(g.nv);
+    parallel_ranges(g.nu, rows, [&](int64_t first, int64_t end) { lay_out_rows(g, int32_t(first), int32_t(end)); });
+    parallel_ranges(g.nu, rows,
+                    [&](int64_t first, int64_t end) { wing_rows(g, int32_t(first), int32_t(end), marks.data()); });
+    fill_lists(g, marks.data());
 }
 
 // ---- Grids without cells ------------------------------------------------------------------
@@ -360,8 +372,5 @@ void construct_body_lines(float r, float phi, float theta, body& b, body_proj& p
         single_row_or_column(g);
         return;
     }
-    sweep_cells(g);
-    last_row_cells(g);
-    last_col_cells(g);
-    last_cell(g);
+    build_cells(g);
 }

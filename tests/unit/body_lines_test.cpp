@@ -12,6 +12,7 @@
 #include "geometry_fixture.h"
 #include "lines/body_lines.h"
 #include "lines/orientation.h"
+#include "platform/parallel_loops.h"
 
 namespace {
 
@@ -267,6 +268,54 @@ int check_table(const body& b, body_proj& p) {
     EXPECT_EQ(int(edges.size()), n_lines);
     EXPECT_EQ(cleared, int(silhouette.size()));
     return cleared;
+}
+
+// The numbers of a list's lines, in order.
+std::vector<int32_t> numbers_of(const body_proj& p, line_queue& q) {
+    std::vector<int32_t> out;
+    for (surf_line* l : items_of(q)) out.push_back(line_number(p, *l));
+    return out;
+}
+
+// Everything the table holds, as numbers: every record, then the five lists.
+std::vector<int32_t> table_image(body_proj& p) {
+    std::vector<int32_t> out;
+    for (const surf_line& l : p.lines)
+        out.insert(out.end(), {int32_t(l.flags), l.from, l.to, l.wing1, l.wing2, l.wing3, l.wing4});
+    for (line_queue* q : {&p.visual_bound_lines, &p.u_min_lines, &p.u_max_lines, &p.v_min_lines, &p.v_max_lines}) {
+        const std::vector<int32_t> n = numbers_of(p, *q);
+        out.push_back(-1);
+        out.insert(out.end(), n.begin(), n.end());
+    }
+    return out;
+}
+
+// The table is built band by band of rows over the threads; grids taller than one
+// band, and grids one cell wide, give the same table and lists for any thread count.
+TEST_F(body_lines_test, tables_are_the_same_for_any_thread_count) {
+    struct thread_count_guard {
+        int kept = thread_count();
+        ~thread_count_guard() { set_thread_count(kept); }
+    } guard;
+    struct grid_case {
+        int k;
+        int32_t nu, nv;
+    };
+    const grid_case cases[] = {{6, 700, 100}, {2, 90, 900}, {4, 1, 40}, {3, 40, 1}, {5, 37, 29}};
+    for (const grid_case& c : cases) {
+        set_thread_count(1);
+        model& m = build_demo(c.k, c.nu, c.nv);
+        ASSERT_EQ(m.in_use, 1);
+        const std::vector<int32_t> one = table_image(first_proj(m));
+        release_model(m);
+        for (int threads : {2, 3, 8}) {
+            set_thread_count(threads);
+            model& again = build_demo(c.k, c.nu, c.nv);
+            EXPECT_TRUE(table_image(first_proj(again)) == one)
+                << "surface " << c.k << ", " << c.nu << " x " << c.nv << ", " << threads << " threads";
+            release_model(again);
+        }
+    }
 }
 
 TEST_F(body_lines_test, tables_of_random_demo_grids_are_complete_and_consistent) {
