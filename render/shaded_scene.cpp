@@ -195,23 +195,43 @@ void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, 
     if (kind == surface_kind::lit) colour = point_colours(m, kind, st, range);
     line_batch batch;
     const size_t r = size_t(b.nv) + 1;
-    auto add = [&](size_t a, size_t c) {
+    const size_t nu = size_t(b.nu), nv = size_t(b.nv);
+    // On lit surfaces, whether cell (i, j) is wide enough on the screen for its lines:
+    // its shortest edge at least the least length.
+    std::vector<bool> wide;
+    if (kind == surface_kind::lit) {
+        wide.assign(nu * nv, false);
+        for (size_t i = 0; i < nu; ++i)
+            for (size_t j = 0; j < nv; ++j) {
+                const size_t k = i * r + j;
+                const float shortest = std::min({pixel_length(at[k], at[k + 1]), pixel_length(at[k], at[k + r]),
+                                                 pixel_length(at[k + r], at[k + r + 1]),
+                                                 pixel_length(at[k + 1], at[k + r + 1])});
+                wide[i * nv + j] = shortest >= lit_grid_line_min_pixels;
+            }
+    }
+    auto wide_cell = [&](size_t i, size_t j, bool exists) { return exists && wide[i * nv + j]; };
+    // A grid line between points a and c, with the two cells beside it (when they exist).
+    auto add = [&](size_t a, size_t c, bool beside) {
         if (kind != surface_kind::lit) {
             batch.add(at[a], at[c]);
             return;
         }
-        if (!(pixel_length(at[a], at[c]) >= lit_grid_line_min_pixels)) return;
+        if (!beside) return;
         const float k = 0.5f * lit_grid_line_shade;
         const rgb_colour& ca = colour[a];
         const rgb_colour& cc = colour[c];
         batch.add(at[a], at[c]);
         batch.draw(s, rgb_pixel({(ca.r + cc.r) * k, (ca.g + cc.g) * k, (ca.b + cc.b) * k}));
     };
-    for (size_t i = 0; i <= size_t(b.nu); ++i) {
-        for (size_t j = 0; j <= size_t(b.nv); ++j) {
+    for (size_t i = 0; i <= nu; ++i) {
+        for (size_t j = 0; j <= nv; ++j) {
             const size_t k = i * r + j;
-            if (j < size_t(b.nv)) add(k, k + 1);
-            if (i < size_t(b.nu)) add(k, k + r);
+            const bool lit = kind == surface_kind::lit;
+            // Line (i, j)-(i, j+1) lies between cells (i-1, j) and (i, j); line (i, j)-(i+1, j)
+            // between cells (i, j-1) and (i, j).
+            if (j < nv) add(k, k + 1, lit && (wide_cell(i - 1, j, i > 0) || wide_cell(i, j, i < nu)));
+            if (i < nu) add(k, k + r, lit && (wide_cell(i, j - 1, j > 0) || wide_cell(i, j, j < nv)));
         }
     }
     LONG outline = m.active == 1 ? CLR_BLUE : CLR_DARKBLUE;
@@ -368,7 +388,28 @@ height_range coloured_height_range(bool all_covered) {
 void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& range) {
     if (!range.known) return;
     constexpr int steps = 64;
-    const float right = float(s.window_cx) - 56.0f, left = right - 16.0f;
+    constexpr float bar_width = 16, gap = 6, margin = 8;
+    char labels[2][64];
+    const float ends[2] = {range.low, range.high};
+    LONG lengths[2] = {0, 0};
+    LONG widest = 0;
+    GpiSetColor(s.hps, CLR_WHITE);
+    GpiSetBackMix(s.hps, BM_LEAVEALONE);
+    GpiSetMix(s.hps, FM_OVERPAINT);
+    const GRADIENTL upright{1, 0};
+    const POINTL straight{0, 1};
+    GpiSetCharAngle(s.hps, &upright);
+    GpiSetCharShear(s.hps, &straight);
+    for (int e = 0; e < 2; ++e) {
+        const int n = std::snprintf(labels[e], sizeof labels[e], "%.2f", double(ends[e]));
+        lengths[e] = LONG(std::clamp<int>(n, 0, int(sizeof labels[e]) - 1));
+        POINTL box[5];
+        s.hps->query_text_box(lengths[e], labels[e], box);
+        widest = std::max(widest, box[4].x);
+    }
+    // The labels end a margin short of the right edge, the bar stands just left of them.
+    const float text_left = float(s.window_cx) - margin - float(widest);
+    const float right = text_left - gap, left = right - bar_width;
     const float bottom = 0.2f * float(s.window_cy), top = 0.8f * float(s.window_cy);
     if (left < 0.0f || top - bottom < 2.0f) return;
     std::vector<shaded_vertex> corners;
@@ -381,20 +422,10 @@ void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& 
         corners.insert(corners.end(), {a, b, c, a, c, d});
     }
     s.hps->shaded_triangles(corners.size() / 3, corners.data());
-    GpiSetColor(s.hps, CLR_WHITE);
-    GpiSetBackMix(s.hps, BM_LEAVEALONE);
-    GpiSetMix(s.hps, FM_OVERPAINT);
-    const GRADIENTL upright{1, 0};
-    const POINTL straight{0, 1};
-    GpiSetCharAngle(s.hps, &upright);
-    GpiSetCharShear(s.hps, &straight);
-    char text[64];
-    const float ends[2] = {range.low, range.high};
     const float heights[2] = {bottom, top};
     for (int e = 0; e < 2; ++e) {
-        const int n = std::snprintf(text, sizeof text, "%.2f", double(ends[e]));
-        const POINTL at{LONG(right) + 4, LONG(heights[e]) - 4};
-        if (n > 0) GpiCharStringAt(s.hps, &at, LONG(std::min<size_t>(size_t(n), sizeof text - 1)), text);
+        const POINTL at{LONG(text_left), LONG(heights[e]) - 4};
+        if (lengths[e] > 0) GpiCharStringAt(s.hps, &at, lengths[e], labels[e]);
     }
 }
 

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
+#include "platform/parallel_loops.h"
 #include "platform/raster/smooth_line.h"
 
 namespace {
@@ -151,15 +148,15 @@ bool clip_to_rect(const pixel_rect& r, depth_point& p, depth_point& q) {
 void fill_shaded_triangles(const depth_target& t, size_t count, const shaded_vertex* corners) {
     if (!corners || count == 0 || t.clip.empty() || !t.pixels) return;
     const int64_t rows = t.clip.y1 - t.clip.y0;
-    const int64_t workers = std::max(1, tbb::this_task_arena::max_concurrency());
+    const int64_t workers = thread_count();
     // Two bands per thread share out uneven rows; one thread draws the whole at once.
     const int64_t bands = workers == 1 ? 1 : std::clamp<int64_t>(rows / smallest_band, 1, 2 * workers);
     if (bands == 1) {
         fill_band(t, count, corners, t.clip.y0, t.clip.y1);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<int64_t>(0, bands, 1), [&](const tbb::blocked_range<int64_t>& r) {
-        for (int64_t band = r.begin(); band < r.end(); ++band) {
+    parallel_ranges(bands, 1, [&](int64_t first, int64_t last) {
+        for (int64_t band = first; band < last; ++band) {
             const int64_t row0 = t.clip.y0 + rows * band / bands;
             const int64_t row1 = t.clip.y0 + rows * (band + 1) / bands;
             fill_band(t, count, corners, row0, row1);

@@ -13,6 +13,8 @@
 #include "platform/raster/polygon_spans.h"
 
 class outline_font;
+struct glyph_outline;
+struct text_matrix;
 struct depth_target;
 struct line_walk;
 
@@ -144,6 +146,10 @@ private:
     void ensure_mask();
     // The font of the current character set; null when there is none.
     const outline_font* current_font() const;
+    // One character drawn with coverage; false, having drawn nothing, when it cannot be
+    // rasterised that finely.
+    bool draw_smooth_glyph(const glyph_outline& g, const text_matrix& m, double ox, double oy,
+                           const pixel_rect& clip, uint32_t colour);
     // Text from `at` in `colour` and `mix`, clipped to `clip`; returns the concatenation point.
     POINTL draw_string(POINTL at, LONG count, const char* text, uint32_t colour, mix_kind mix,
                        bool back_overpaint, const pixel_rect& clip);

@@ -7,6 +7,7 @@
 #include "platform/raster/outline_font.h"
 #include "platform/raster/palette.h"
 #include "platform/raster/raster_surface.h"
+#include "platform/raster/smooth_line.h"
 #include "platform/raster/text_placement.h"
 
 namespace {
@@ -115,6 +116,7 @@ POINTL raster_surface::draw_string(POINTL at, LONG count, const char* text, uint
         const glyph_outline& g = font->glyph(static_cast<unsigned char>(text[i]));
         const double ox = at.x + m.xx * pen, oy = at.y + m.yx * pen;
         pen += g.advance;
+        if (smooth_ && mix == mix_kind::overpaint && draw_smooth_glyph(g, m, ox, oy, clip, colour)) continue;
         if (!rasterize_glyph(g, m, ox, oy, clip, mask)) continue;
         for (int row = 0; row < mask.height; ++row) {
             uint32_t* line = buffer_.data() + index_of(mask.x0, mask.y0 + row);
@@ -128,6 +130,35 @@ POINTL raster_surface::draw_string(POINTL at, LONG count, const char* text, uint
         }
     }
     return {saturate_long(at.x + m.xx * pen), saturate_long(at.y + m.yx * pen)};
+}
+
+bool raster_surface::draw_smooth_glyph(const glyph_outline& g, const text_matrix& m, double ox, double oy,
+                                       const pixel_rect& clip, uint32_t colour) {
+    // Four by four samples a pixel: the glyph drawn four times as large, each pixel
+    // taking the colour by the share of its samples the outline covers.
+    constexpr int n = 4;
+    thread_local glyph_mask fine;
+    thread_local std::vector<uint8_t> cover;
+    const text_matrix big{m.xx * n, m.xy * n, m.yx * n, m.yy * n};
+    const pixel_rect big_clip{clip.x0 * n, clip.y0 * n, clip.x1 * n, clip.y1 * n};
+    if (!rasterize_glyph(g, big, ox * n, oy * n, big_clip, fine)) return false;
+    const int64_t x0 = floor_div64(fine.x0, n), y0 = floor_div64(fine.y0, n);
+    const int64_t x1 = floor_div64(fine.x0 + fine.width - 1, n), y1 = floor_div64(fine.y0 + fine.height - 1, n);
+    const int64_t w = x1 - x0 + 1, h = y1 - y0 + 1;
+    cover.assign(size_t(w * h), 0);
+    for (int row = 0; row < fine.height; ++row) {
+        const int64_t y = floor_div64(fine.y0 + row, n) - y0;
+        for (int col = 0; col < fine.width; ++col)
+            if (fine.on(col, row)) ++cover[size_t(y * w + floor_div64(fine.x0 + col, n) - x0)];
+    }
+    for (int64_t y = 0; y < h; ++y)
+        for (int64_t x = 0; x < w; ++x) {
+            const uint8_t c = cover[size_t(y * w + x)];
+            if (c == 0 || !clip.contains(x0 + x, y0 + y)) continue;
+            uint32_t& p = buffer_[index_of(x0 + x, y0 + y)];
+            p = blend_pixel(p, colour, float(c) / float(n * n));
+        }
+    return true;
 }
 
 void raster_surface::char_string_at(POINTL at, LONG count, const char* text) {

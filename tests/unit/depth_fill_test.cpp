@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
-#include <tbb/global_control.h>
-
+#include "platform/parallel_loops.h"
 #include "platform/pm_constants.h"
 #include "platform/raster/raster_surface.h"
 
@@ -122,15 +122,17 @@ TEST(depth_fill, bands_of_four_threads_draw_the_picture_of_one) {
     std::vector<shaded_vertex> corners(3 * 4000);
     for (shaded_vertex& v : corners) v = {at(random), at(random), w(random), c(random), c(random), c(random)};
     auto draw = [&](int threads) {
-        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
+        set_thread_count(threads);
         raster_surface s(200, 190);
         s.begin_depth_pass();
         s.shaded_triangles(corners.size() / 3, corners.data());
         return s.buffer();
     };
+    const int before = thread_count();
     const std::vector<uint32_t> one = draw(1);
     EXPECT_EQ(draw(4), one);
     EXPECT_EQ(draw(3), one);
+    set_thread_count(before);
 }
 
 TEST(depth_lines, lines_behind_a_surface_are_hidden_and_in_front_shown) {
@@ -209,6 +211,32 @@ TEST(smooth_edges, stepped_lines_are_unchanged_when_off) {
         s->line({30, 19});
     }
     EXPECT_EQ(stepped.buffer(), smooth.buffer());
+}
+
+TEST(smooth_edges, text_is_shaded_at_its_edges_and_stays_within_a_pixel_of_the_stepped_text) {
+    raster_surface stepped(120, 40), smooth(120, 40);
+    smooth.set_smooth_edges(true);
+    FATTRS font;
+    std::snprintf(font.szFacename, sizeof font.szFacename, "Tms Rmn");
+    for (raster_surface* s : {&stepped, &smooth}) {
+        if (s->create_log_font(1, font) == 0) GTEST_SKIP() << "no outline font";
+        s->set_char_set(1);
+        s->set_char_box({24 << 16, 24 << 16});
+        s->set_color(CLR_WHITE);
+        s->char_string_at({4, 10}, 5, "Mow 3");
+    }
+    int partial = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const uint32_t p = smooth.pixel(x, y) & 0xFF;
+            if (p == 0) continue;
+            partial += p < 255;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) near = near || stepped.pixel(x + dx, y + dy) != black;
+            EXPECT_TRUE(near) << x << "," << y;
+        }
+    EXPECT_GT(partial, 30);
 }
 
 }  // namespace

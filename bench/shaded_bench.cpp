@@ -1,0 +1,96 @@
+// The lit view on a 1600 x 1000 raster surface: the whole drawing pass of the ripple
+// surface (normals, light, triangles and the depth-buffered fill) at two grid sizes
+// and 1 or 4 threads, and the covered view with and without smooth edges.
+#include <benchmark/benchmark.h>
+
+#include "lines/body_lines.h"
+#include "model/demo_surfaces.h"
+#include "model/mesh_construction.h"
+#include "model/model.h"
+#include "platform/parallel_loops.h"
+#include "platform/raster/raster_surface.h"
+#include "render/mesh_views.h"
+#include "render/shaded_scene.h"
+#include "shell/shell_flags.h"
+#include "view/observer.h"
+#include "view/projection.h"
+
+namespace {
+
+constexpr int ripple_slot = 6;
+
+// The ripple surface built as the program builds it, on a full-size picture.
+struct ripple_scene {
+    raster_surface raster{1600, 1000};
+    model* m = nullptr;
+
+    explicit ripple_scene(int32_t grid) {
+        init_shell_flags();
+        init_models();
+        set_default_observer();
+        setup_world_axes();
+        scene.window_cx = 1600;
+        scene.window_cy = 1000;
+        scene.centre_x = 800;
+        scene.centre_y = 500;
+        scene.hps = &raster;
+        m = &demo_models[ripple_slot];
+        m->patches[0] = patch{demo_u_min, demo_u_max, demo_v_min, demo_v_max, demo_generators[ripple_slot]};
+        first_body(*m).nu = grid;
+        first_body(*m).nv = grid;
+        first_proj(*m).colour = demo_colours[ripple_slot];
+        // The construction steps without the pointer changes: there is no window system here.
+        body& b = first_body(*m);
+        body_proj& p = first_proj(*m);
+        alloc_body_dots(b);
+        p.grid_nx = p.grid_ny = image_grid_cells;
+        p.n_dots = (grid + 1) * (grid + 1);
+        p.n_lines = 3 * grid * grid + 2 * grid;
+        alloc_proj_arrays(p);
+        evaluate_patch(*m, 0);
+        setup_wire_box(*m);
+        project_body(eye, b, p);
+        construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+        m->in_use = 1;
+        m->active = 1;
+        shell.mini_vr_mode = 1;  // reprojection without pointers
+        reproject_model(*m, reprojection::full);
+        shell.mini_vr_mode = 0;
+    }
+    ~ripple_scene() {
+        clear_all_models();
+        release_models();
+        scene = scene_context{};
+    }
+};
+
+void shaded_pass(benchmark::State& state) {
+    set_thread_count(int(state.range(1)));
+    ripple_scene rs(int32_t(state.range(0)));
+    rs.m->cover_surf = 1;
+    picture_style st;
+    st.shaded = true;
+    for (auto _ : state) {
+        shaded_picture pic = begin_shaded_picture(scene, st);
+        add_shaded_model(pic, scene, *rs.m, false);
+        draw_shaded_models(pic, scene, false);
+        end_shaded_picture(pic, scene, false);
+        benchmark::DoNotOptimize(rs.raster.pixels());
+    }
+    set_thread_count(default_thread_count());
+}
+BENCHMARK(shaded_pass)->ArgNames({"grid", "threads"})->ArgsProduct({{500, 999}, {1, 4}})->Unit(benchmark::kMillisecond);
+
+void covered_smooth(benchmark::State& state) {
+    set_thread_count(1);
+    ripple_scene rs(int32_t(state.range(0)));
+    rs.raster.set_smooth_edges(state.range(1) == 1);
+    for (auto _ : state) {
+        draw_covered_view(scene, *rs.m);
+        benchmark::DoNotOptimize(rs.raster.pixels());
+    }
+    set_thread_count(default_thread_count());
+}
+BENCHMARK(covered_smooth)->ArgNames({"grid", "smooth"})->ArgsProduct({{200}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
