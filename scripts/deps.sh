@@ -10,7 +10,7 @@ orbalind_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool openbox x11-utils imagemagick
-  librsvg2-bin libxml2-utils
+  librsvg2-bin libxml2-utils shared-mime-info
   python3-numpy python3-meshio
   python3-matplotlib
 )
