@@ -11,6 +11,7 @@
 #include "lines/body_lines.h"
 #include "lines/line_queue.h"
 #include "platform/colour_rgb.h"
+#include "platform/parallel_loops.h"
 #include "platform/pm_gpi.h"
 #include "render/axes.h"
 #include "render/box_view.h"
@@ -61,14 +62,23 @@ bool grid_matches(const body& b, const body_proj& p) {
 
 // Depth and device point of every mesh point, 0-based by number - 1.
 std::vector<depth_point> mesh_points(const scene_context& s, const body& b, const body_proj& p) {
-    const float d = screen_dist_of(b);
+    const vec3 n = eye_direction(eye);
+    const float reach = eye.r + screen_dist_of(b);
+    const float whole = whole_part(s.scale);
+    const float cx = float(s.centre_x), cy = float(s.centre_y);
     std::vector<depth_point> out(size_t(p.n_dots));
-    for (int32_t k = 1; k <= p.n_dots; ++k) {
-        const dot& w = b.dots[k];
-        const pdot& q = p.pdots[k];
-        const device_xy xy = device_of(s, q.img_x, q.img_y);
-        out[size_t(k - 1)] = {xy.x, xy.y, is_behind_eye(q) ? 0.0f : eye_w(w.x, w.y, w.z, d)};
-    }
+    const dot* dots = &b.dots[1];
+    const pdot* pdots = &p.pdots[1];
+    parallel_ranges(p.n_dots, 4096, [&](int64_t first, int64_t last) {
+        for (int64_t k = first; k < last; ++k) {
+            const dot& w = dots[k];
+            const pdot& q = pdots[k];
+            // The distance along the line of sight, as eye_w takes it.
+            const float along = reach - (w.x * n.x + w.y * n.y + w.z * n.z);
+            const bool drawable = !is_behind_eye(q) && along > 0.0f && std::isfinite(along);
+            out[size_t(k)] = {whole * q.img_x + cx, whole * q.img_y + cy, drawable ? 1.0f / along : 0.0f};
+        }
+    });
     return out;
 }
 
@@ -108,16 +118,19 @@ std::vector<rgb_colour> point_colours(const model& m, surface_kind kind, const p
         normals = vertex_normals(b);
         eye_at = eye_position(eye, screen_dist_of(b));
     }
-    for (int32_t k = 1; k <= p.n_dots; ++k) {
-        const dot& w = b.dots[k];
-        rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, w.z)) : own;
-        if (kind == surface_kind::lit && size_t(k) <= normals.size()) {
-            const light_share l = head_light(normals[size_t(k - 1)], {w.x, w.y, w.z}, eye_at);
-            const float white = 255.0f * l.highlight;
-            c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
+    const dot* dots = &b.dots[1];
+    parallel_ranges(p.n_dots, 4096, [&](int64_t first, int64_t last) {
+        for (int64_t k = first; k < last; ++k) {
+            const dot& w = dots[k];
+            rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, w.z)) : own;
+            if (kind == surface_kind::lit && size_t(k) < normals.size()) {
+                const light_share l = head_light(normals[size_t(k)], {w.x, w.y, w.z}, eye_at);
+                const float white = 255.0f * l.highlight;
+                c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
+            }
+            out[size_t(k)] = c;
         }
-        out[size_t(k - 1)] = c;
-    }
+    });
     return out;
 }
 
@@ -131,13 +144,12 @@ uint32_t cell_diagonal(const body& b, const body_proj& p, int32_t i, int32_t j) 
 
 // Two triangles per cell whose four corners are in front of the eye, split along the
 // cell's diagonal.
-void add_surface_triangles(const scene_context& s, const model& m, surface_kind kind, const picture_style& st,
-                           const height_range& range, std::vector<shaded_vertex>& out) {
+void add_surface_triangles(const model& m, const model_points& points, std::vector<shaded_vertex>& out) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     if (!grid_matches(b, p)) return;
-    const std::vector<depth_point> at = mesh_points(s, b, p);
-    const std::vector<rgb_colour> colour = point_colours(m, kind, st, range);
+    const std::vector<depth_point>& at = points.at;
+    const std::vector<rgb_colour>& colour = points.colour;
     const int32_t r = b.nv + 1;
     auto corner = [&](int32_t k) {
         const depth_point& q = at[size_t(k - 1)];
@@ -181,18 +193,27 @@ void sort_far_first(std::vector<shaded_vertex>& corners) {
 
 // ---- The lines of one model -------------------------------------------------------------
 
-float pixel_length(const depth_point& a, const depth_point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+float squared_length(const depth_point& a, const depth_point& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
+// The triangle corners of the last picture, kept so that the next one finds its
+// storage in place rather than faulted in afresh (a 999 x 999 mesh takes 140 MB).
+std::vector<shaded_vertex>& kept_corners() {
+    static std::vector<shaded_vertex> corners;
+    return corners;
+}
 
 // Grid lines of the mesh: all of them on wire frames, hidden-line and flat surfaces (in
 // the view's outline colour), only the long ones on lit surfaces, in a darker shade.
-void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, const picture_style& st,
-                     const height_range& range) {
+void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, const model_points& points) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
-    if (!grid_matches(b, p)) return;
-    const std::vector<depth_point> at = mesh_points(s, b, p);
-    std::vector<rgb_colour> colour;
-    if (kind == surface_kind::lit) colour = point_colours(m, kind, st, range);
+    if (!grid_matches(b, p) || points.at.size() != size_t(p.n_dots)) return;
+    if (kind == surface_kind::lit && points.colour.size() != points.at.size()) return;
+    const std::vector<depth_point>& at = points.at;
+    const std::vector<rgb_colour>& colour = points.colour;
     line_batch batch;
     const size_t r = size_t(b.nv) + 1;
     const size_t nu = size_t(b.nu), nv = size_t(b.nv);
@@ -204,10 +225,10 @@ void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, 
         for (size_t i = 0; i < nu; ++i)
             for (size_t j = 0; j < nv; ++j) {
                 const size_t k = i * r + j;
-                const float shortest = std::min({pixel_length(at[k], at[k + 1]), pixel_length(at[k], at[k + r]),
-                                                 pixel_length(at[k + r], at[k + r + 1]),
-                                                 pixel_length(at[k + 1], at[k + r + 1])});
-                wide[i * nv + j] = shortest >= lit_grid_line_min_pixels;
+                const float shortest = std::min({squared_length(at[k], at[k + 1]), squared_length(at[k], at[k + r]),
+                                                 squared_length(at[k + r], at[k + r + 1]),
+                                                 squared_length(at[k + 1], at[k + r + 1])});
+                wide[i * nv + j] = shortest >= lit_grid_line_min_pixels * lit_grid_line_min_pixels;
             }
     }
     auto wide_cell = [&](size_t i, size_t j, bool exists) { return exists && wide[i * nv + j]; };
@@ -432,6 +453,8 @@ void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& 
 shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st) {
     shaded_picture pic;
     pic.style = st;
+    pic.corners.swap(kept_corners());
+    pic.corners.clear();
     clear_picture(s);
     if (!s.hps) return pic;  // no presentation space: nothing to draw into
     s.hps->set_smooth_edges(st.smooth);
@@ -452,7 +475,15 @@ void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_
     else if (!pic.exact && m.wire_box == 1)
         draw_wire_box_back(s, m);
     const surface_kind kind = surface_of(m, pic.style, all_covered);
-    if (kind != surface_kind::none) add_surface_triangles(s, m, kind, pic.style, pic.range, pic.corners);
+    model_points points;
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    if (grid_matches(b, p)) {
+        points.at = mesh_points(s, b, p);
+        if (kind != surface_kind::none) points.colour = point_colours(m, kind, pic.style, pic.range);
+        if (kind != surface_kind::none) add_surface_triangles(m, points, pic.corners);
+    }
+    pic.points.push_back(std::move(points));
 }
 
 void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_lines) {
@@ -460,10 +491,10 @@ void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_line
     if (!pic.exact) sort_far_first(pic.corners);
     if (!pic.corners.empty()) s.hps->shaded_triangles(pic.corners.size() / 3, pic.corners.data());
     pic.corners.clear();
-    pic.corners.shrink_to_fit();
+    kept_corners().swap(pic.corners);
     for (size_t k = 0; k < pic.models.size(); ++k) {
         model& m = *pic.models[k];
-        draw_mesh_lines(s, m, surface_of(m, pic.style, pic.covered[k]), pic.style, pic.range);
+        draw_mesh_lines(s, m, surface_of(m, pic.style, pic.covered[k]), pic.points[k]);
         if (m.wire_box == 1) {
             if (pic.exact)
                 draw_box_lines(s, m);

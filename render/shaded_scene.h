@@ -42,6 +42,13 @@ float eye_w(float x, float y, float z, float screen_dist);
 // at the end the world axes on top and, with height colours, the colour bar. A surface
 // without a depth buffer gets the triangles farthest first, one flat colour each,
 // between the back and the front of each box.
+// The device point, w and colour of every mesh point of one model, worked out once per
+// picture (element k - 1 for point k); colours only for models drawn with surfaces.
+struct model_points {
+    std::vector<depth_point> at;
+    std::vector<rgb_colour> colour;
+};
+
 struct shaded_picture {
     picture_style style;
     bool exact = false;   // the surface has a depth buffer
@@ -49,6 +56,7 @@ struct shaded_picture {
     height_range range;
     std::vector<model*> models;
     std::vector<bool> covered;  // per model: drawn covered whatever its options
+    std::vector<model_points> points;  // per model
     std::vector<shaded_vertex> corners;
 };
 

@@ -10,6 +10,16 @@ vec3 cross(vec3 a, vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.
 
 float length(vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+// facing ^ highlight_power by squaring.
+float highlight_falloff(float facing) {
+    float result = 1.0f, base = facing;
+    for (unsigned e = highlight_power; e != 0; e >>= 1) {
+        if (e & 1u) result *= base;
+        base *= base;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::vector<vec3> vertex_normals(const body& b) {
@@ -63,6 +73,6 @@ light_share head_light(vec3 n, vec3 p, vec3 eye) {
     const float facing = std::fabs(c);
     const float side = c < 0.0f ? back_side_factor : 1.0f;
     s.colour = (ambient_light + diffuse_light * facing) * side;
-    s.highlight = highlight_light * std::pow(facing, highlight_power) * side;
+    s.highlight = highlight_light * highlight_falloff(facing) * side;
     return s;
 }

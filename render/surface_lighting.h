@@ -20,7 +20,7 @@ std::vector<vec3> vertex_normals(const body& b);
 constexpr float ambient_light = 0.16f;
 constexpr float diffuse_light = 0.76f;
 constexpr float highlight_light = 0.28f;
-constexpr float highlight_power = 40.0f;
+constexpr unsigned highlight_power = 40;
 // The back of a surface (its normal turned away from the eye) is lit this much less.
 constexpr float back_side_factor = 0.78f;
 

@@ -53,6 +53,11 @@ void fill_triangle(const depth_target& t, const shaded_vertex* corners, int64_t 
     const int64_t first = std::max<int64_t>(row0, int64_t(std::ceil(a.y - 0.5f)));
     const int64_t last = std::min<int64_t>(row1, int64_t(std::ceil(c.y - 0.5f)));
     if (first >= last) return;
+    // Most cells of a fine mesh cover no pixel centre at all: no plane set-up for them.
+    const float x_low = std::min({a.x, b.x, c.x}), x_high = std::max({a.x, b.x, c.x});
+    if (std::max<int64_t>(t.clip.x0, int64_t(std::ceil(x_low - 0.5f))) >=
+        std::min<int64_t>(t.clip.x1, int64_t(std::ceil(x_high - 0.5f))))
+        return;
     const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (area == 0.0f || !std::isfinite(area)) return;
     const float inv_area = 1.0f / area;
