@@ -168,6 +168,9 @@ struct FILEDLG {
     // Name filters offered instead of the mask in szFullFile: "Label (*.a *.b)" entries
     // separated by ";;", the first one chosen at the start. Null: the mask alone.
     const char* pszFilters = nullptr;
+    // Once closed: the filter chosen, counted from 0 (0 also for the mask alone). A save
+    // dialog adds the chosen filter's first extension to a name typed without one.
+    ULONG ulFilter = 0;
 };
 
 // Creation parameter of the parameter dialogs: a size word and a model index word.

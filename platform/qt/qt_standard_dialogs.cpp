@@ -28,6 +28,16 @@ void split_initial_name(const char* initial, QString* directory, QString* file) 
 
 bool has_wildcard(const QString& s) { return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?')); }
 
+// The first extension a filter names: "png" of "*.png" or of "PNG picture (*.png *.PNG)";
+// empty when it names none ("*", "All files (*)").
+QString first_extension(const QString& filter) {
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0) return {};
+    qsizetype end = star + 2;
+    while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
+    return filter.mid(star + 2, end - star - 2);
+}
+
 }  // namespace
 
 void run_file_dialog(QWidget* parent, FILEDLG& request) {
@@ -40,17 +50,31 @@ void run_file_dialog(QWidget* parent, FILEDLG& request) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (request.pszOKButton) dialog.setLabelText(QFileDialog::Accept, QString::fromLatin1(request.pszOKButton));
+    QStringList filters;
     if (request.pszFilters) {
-        dialog.setNameFilters(QString::fromUtf8(request.pszFilters).split(QStringLiteral(";;")));
+        filters = QString::fromUtf8(request.pszFilters).split(QStringLiteral(";;"));
         if (!has_wildcard(file) && !file.isEmpty()) dialog.selectFile(file);
     } else if (has_wildcard(file)) {
-        dialog.setNameFilters({file, QStringLiteral("*")});
+        filters = {file, QStringLiteral("*")};
     } else if (!file.isEmpty()) {
         dialog.selectFile(file);
     }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        // A name typed without an extension gets the chosen filter's, and the dialog asks
+        // before replacing a file of that full name.
+        if (save) {
+            dialog.setDefaultSuffix(first_extension(filters.first()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected,
+                             [&dialog](const QString& filter) { dialog.setDefaultSuffix(first_extension(filter)); });
+        }
+    }
 
     request.lReturn = DID_CANCEL;
+    request.ulFilter = 0;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen > 0) request.ulFilter = static_cast<ULONG>(chosen);
     const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first()));
     if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof request.szFullFile)) return;
     std::memcpy(request.szFullFile, path.constData(), static_cast<size_t>(path.size()));

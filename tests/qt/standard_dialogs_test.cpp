@@ -1,5 +1,6 @@
 // The file dialog, message boxes, the help window and the tone, as the program asks for them.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -122,6 +123,48 @@ TEST_F(standard_dialogs_test, file_dialog_returns_the_chosen_path_or_cancel) {
         if (c.result == DID_OK) {
             EXPECT_EQ(QFile::decodeName(r.szFullFile), c.choose);
         }
+    }
+}
+
+TEST_F(standard_dialogs_test, save_dialog_adds_the_chosen_filters_extension_to_a_bare_name) {
+    ASSERT_TRUE(dir.isValid());
+    struct case_def {
+        const char* name;
+        const char* mask;  // the filter chosen in the dialog
+        const char* typed;
+        const char* returned;
+        ULONG chosen;
+    };
+    const case_def cases[] = {
+        {"bare name, first filter", "PNG picture (*.png)", "pic", "pic.png", 0},
+        {"bare name, second filter", "SVG picture (*.svg)", "pic", "pic.svg", 1},
+        {"name with its own extension", "SVG picture (*.svg)", "pic.dat", "pic.dat", 1},
+        {"any file", "All files (*)", "pic", "pic", 2},
+    };
+    for (const case_def& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILEDLG r = request("Save picture.", "Save");
+        r.fl = FDS_CENTER | FDS_SAVEAS_DIALOG;
+        const QByteArray mask = QFile::encodeName(dir.path() + QStringLiteral("/*.png"));
+        std::strncpy(r.szFullFile, mask.constData(), sizeof r.szFullFile - 1);
+        r.pszFilters = "PNG picture (*.png);;SVG picture (*.svg);;All files (*)";
+        answer_modal<QFileDialog>([&c, this](QFileDialog& d) {
+            // Chosen in the type list, as a user chooses it.
+            auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            const int index = types->findText(QString::fromLatin1(c.mask));
+            types->setCurrentIndex(index);
+            emit types->activated(index);
+            emit types->textActivated(types->itemText(index));
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(dir.filePath(QString::fromLatin1(c.typed)));
+            static_cast<QDialog&>(d).accept();
+        });
+        EXPECT_NE(WinFileDlg(HWND_DESKTOP, client, &r), NULLHANDLE);
+        ASSERT_EQ(r.lReturn, DID_OK);
+        EXPECT_EQ(QFile::decodeName(r.szFullFile), dir.filePath(QString::fromLatin1(c.returned)));
+        EXPECT_EQ(r.ulFilter, c.chosen);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "command_test_support.h"
 #include "model/model.h"
 #include "platform/pm.h"
+#include "shell/file_commands.h"
 #include "shell/shell_flags.h"
 
 namespace fs = std::filesystem;
@@ -144,6 +145,19 @@ TEST_F(ascii_file_test, output_with_no_active_model_says_so_and_leaves_the_file_
     EXPECT_EQ(boxes_with_text("No active model is chosen."), 1u);
     EXPECT_TRUE(ws.file_dialogs().empty()) << "no file dialog is opened";
     EXPECT_EQ(read_text(file), "id:   0\nold\n");
+}
+
+TEST(save_names, a_name_without_extension_gets_the_default_one) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sphere", "sphere.dat"},
+        {"/tmp/out/sphere", "/tmp/out/sphere.dat"},
+        {"/tmp/out.d/sphere", "/tmp/out.d/sphere.dat"},
+        {"/tmp/.hidden", "/tmp/.hidden.dat"},
+        {"sphere.dat", "sphere.dat"},
+        {"/tmp/model.v2", "/tmp/model.v2"},
+        {"SPHERE.DAT", "SPHERE.DAT"},
+    };
+    for (const auto& [typed, saved] : cases) EXPECT_EQ(with_default_extension(typed, ".dat"), saved) << typed;
 }
 
 TEST_F(ascii_file_test, saved_name_without_extension_gets_dat_and_is_read_back_by_that_name) {

@@ -91,6 +91,17 @@ TEST_F(picture_test, svg_name_gives_a_vector_document_of_the_same_scene) {
     EXPECT_TRUE(raster().buffer() == before) << "the window's picture is left as it was";
 }
 
+TEST_F(picture_test, name_without_extension_is_saved_as_png) {
+    save((folder / "pic").string());
+    ASSERT_TRUE(ws.message_boxes().empty()) << ws.message_boxes()[0].text;
+    EXPECT_FALSE(fs::exists(folder / "pic"));
+    int width = 0, height = 0;
+    EXPECT_EQ(decode_png(folder / "pic.png", width, height).size(), raster().buffer().size());
+    ASSERT_EQ(ws.file_dialogs().size(), 1u);
+    const std::string& initial = ws.file_dialogs()[0].initial_name;
+    EXPECT_EQ(initial.substr(initial.size() - 5), "*.png") << initial;
+}
+
 TEST_F(picture_test, cancelled_dialog_writes_nothing) {
     ws.script_file_dialog().cancel();
     command(IDM_SAVE_PICTURE);
