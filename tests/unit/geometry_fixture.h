@@ -29,12 +29,7 @@ protected:
         setup_world_axes();
     }
     void TearDown() override {
-        clear_all_models();
-        release_models();
-        eye = eye_angles{};
-        view_angle = 0;
-        view_half_width = 0;
-        view_state = view_params{};
+        reset_scene_state();
         install_window_system(nullptr);
     }
 

@@ -147,10 +147,6 @@ protected:
         scene.clip_box[clip_bottom] = 200;
         scene.clip_box[clip_top] = 800;
     }
-    void TearDown() override {
-        scene = scene_context{};
-        geometry_test::TearDown();
-    }
 };
 
 struct reference_painting {

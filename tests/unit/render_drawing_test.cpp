@@ -34,11 +34,6 @@ protected:
         use_window(400, 300);
         scene.hps = &surface;
     }
-    void TearDown() override {
-        scene = scene_context{};
-        geometry_test::TearDown();
-    }
-
     void use_window(int16_t cx, int16_t cy) {
         scene.window_cx = cx;
         scene.window_cy = cy;

@@ -20,10 +20,6 @@ protected:
         scene.centre_x = 200;
         scene.centre_y = 150;
     }
-    void TearDown() override {
-        scene = scene_context{};
-        geometry_test::TearDown();
-    }
 
     std::vector<dot> dots_of(const model& m) const {
         const body& b = first_body(m);

@@ -35,10 +35,6 @@ protected:
         GpiSetCharSet(scene.hps, 1);
         GpiSetCharMode(scene.hps, CM_MODE3);
     }
-    void TearDown() override {
-        scene = scene_context{};
-        geometry_test::TearDown();
-    }
 
     // The redraw of the program for one model with its body axes, then the world axes.
     void draw_picture(model& m) {
