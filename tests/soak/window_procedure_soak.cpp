@@ -28,6 +28,7 @@
 #include "platform/pm.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
+#include "shell/direct_manipulation.h"
 #include "shell/program.h"
 #include "shell/shell_flags.h"
 
@@ -377,9 +378,23 @@ TEST(window_procedure_soak, random_messages_keep_modes_menus_and_models_consiste
         } else if (roll < 490) {
             ws.double_click(1, coordinate(rng, cx), coordinate(rng, cy));
             last = "double click";
-        } else if (roll < 960) {
-            ws.move(coordinate(rng, cx), coordinate(rng, cy));
+        } else if (roll < 900) {
+            // Now and then with Shift or Ctrl held: the drags that move and zoom.
+            const USHORT flags = rng.chance(20) ? (rng.chance(50) ? KC_SHIFT : KC_CTRL) : 0;
+            ws.move_with(coordinate(rng, cx), coordinate(rng, cy), flags);
             last = "mouse move";
+        } else if (roll < 930) {
+            static const USHORT vkeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PAGEUP, VK_PAGEDOWN, VK_HOME, 0, 0};
+            const USHORT vkey = vkeys[rng.below(9)];
+            ws.key(vkey, vkey == 0 ? (rng.chance(50) ? '+' : '-') : 0);
+            last = "key " + std::to_string(vkey);
+        } else if (roll < 950) {
+            const SHORT notches = static_cast<SHORT>(rng.between(-3, 3));
+            ws.wheel(coordinate(rng, cx), coordinate(rng, cy), notches, rng.chance(30) ? KC_CTRL : 0);
+            last = "wheel " + std::to_string(notches);
+        } else if (roll < 960) {
+            ws.fire_timer(walk_repeat_timer);
+            last = "walk repeat";
         } else if (roll < 985) {
             if (rng.chance(50)) ws.esc_press();
             else ws.esc_release();
