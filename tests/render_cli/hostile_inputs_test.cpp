@@ -139,7 +139,9 @@ TEST(render_cli_hostile, a_huge_file_wrong_at_its_eighth_word_is_refused_at_once
 }
 
 TEST(render_cli_hostile, a_model_too_big_for_memory_is_refused_with_its_size) {
-    if (sanitized) GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+    if (sanitized) {
+        GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+    }
     const fs::path folder = fresh_folder("big_model");
     const fs::path file = folder / "big.dat";
     // The counts fit the file (a sparse one of 2 GB), but not a 1 GB address space.
