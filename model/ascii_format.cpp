@@ -169,10 +169,9 @@ int slot_for_record(int record, const slots_taken& taken, std::string* reason) {
         return -1;
     }
     if (!taken.before[record]) return record;
-    for (int s = 0; s < ascii_slot_count; ++s)
-        if (ascii_models[s].in_use == 0) return s;
-    fail(reason, "all 30 records for file models are in use");
-    return -1;
+    const int free_slot = first_free_file_slot();
+    if (free_slot < 0) fail(reason, "all 30 records for file models are in use");
+    return free_slot;
 }
 
 block_outcome read_block(text_stream& in, bool first_block, const slots_taken& taken, std::string* reason,

@@ -73,12 +73,6 @@ bool check_import_size(int64_t columns, int64_t rows, std::string* reason) {
     return true;
 }
 
-int first_free_file_slot() {
-    for (int s = 0; s < ascii_slot_count; ++s)
-        if (ascii_models[s].in_use == 0) return s;
-    return -1;
-}
-
 std::string model_name_from_path(std::string_view path) {
     const size_t slash = path.find_last_of('/');
     std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -36,9 +36,6 @@ bool check_import_size(int64_t columns, int64_t rows, std::string* reason);
 // and line table.
 uint64_t import_bytes_needed(int64_t columns, int64_t rows);
 
-// The first ASCII record free for a file model; -1 when all 30 are in use.
-int first_free_file_slot();
-
 // The model name taken from a file path: the file name without folder and last
 // extension, blanks turned into '_', cut to the name limit; "Imported" when nothing is left.
 std::string model_name_from_path(std::string_view path);

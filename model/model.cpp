@@ -15,6 +15,12 @@ view_params view_state;
 transform_request transform_req;
 scene_context scene;
 
+int first_free_file_slot() {
+    for (int s = 0; s < ascii_slot_count; ++s)
+        if (ascii_models[s].in_use == 0) return s;
+    return -1;
+}
+
 namespace {
 
 void give_records(model& m) {

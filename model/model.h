@@ -170,6 +170,10 @@ extern view_params view_state;
 extern transform_request transform_req;
 extern scene_context scene;
 
+// The first ASCII record free for a file model; -1 when all 30 are in use. Every reader
+// that places a model in a taken record's stead asks this.
+int first_free_file_slot();
+
 inline body& first_body(model& m) { return *m.bodies[0]; }
 inline body_proj& first_proj(model& m) { return *m.projs[0]; }
 inline const body& first_body(const model& m) { return *m.bodies[0]; }

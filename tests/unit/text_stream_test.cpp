@@ -49,7 +49,8 @@ TEST(text_stream, reals_read_as_the_percent_f_reading_does) {
     for (const real_case& c : cases) {
         SCOPED_TRACE(c.word);
         const std::string text = std::string(c.word) + "\n";
-        text_stream in{text, 0};
+        text_stream in;
+        in.text = text;
         float value = 123.0f;
         ASSERT_EQ(next_real(in, value), c.read);
         if (!c.read) continue;
@@ -65,14 +66,16 @@ TEST(text_stream, integers_take_one_sign_at_most_and_fit_32_bits) {
     };
     for (const auto& [word, read] : cases) {
         SCOPED_TRACE(word);
-        text_stream in{word, 0};
+        text_stream in;
+        in.text = word;
         int64_t value = 0;
         EXPECT_EQ(next_integer(in, value), read);
     }
 }
 
 TEST(text_stream, words_carry_the_line_they_begin_on) {
-    text_stream in{"id: 0\n\nName:\tsq\r\n  3 3\n", 0};
+    text_stream in;
+    in.text = "id: 0\n\nName:\tsq\r\n  3 3\n";
     std::string_view word;
     std::vector<std::pair<std::string, int64_t>> seen;
     while (next_word(in, word)) seen.emplace_back(std::string(word), in.word_line);
@@ -106,7 +109,8 @@ TEST_F(streamed_file, gives_the_words_and_lines_of_the_text_in_memory) {
     text_stream streamed;
     stream_file(streamed, file);
     EXPECT_EQ(remaining(streamed), text.size());
-    text_stream held{text, 0};
+    text_stream held;
+    held.text = text;
     std::string_view a, b;
     size_t words = 0;
     while (next_word(held, a)) {
