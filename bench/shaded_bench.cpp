@@ -50,7 +50,7 @@ struct ripple_scene {
         evaluate_patch(*m, 0);
         setup_wire_box(*m);
         project_body(eye, b, p);
-        construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+        construct_body_lines(eye, view_state.screen_dist, b, p);
         m->in_use = 1;
         m->active = 1;
         shell.mini_vr_mode = 1;  // reprojection without pointers

@@ -17,7 +17,7 @@
 
 bool turn_observer_towards(scene_context& sc, POINTL p, reprojection mode) {
     pdot picked;
-    if (!compute_scale(sc) || !device_to_image(sc, p, picked)) return false;
+    if (!compute_scale(sc, view_half_width) || !device_to_image(sc, p, picked)) return false;
     observer_turn(picked, mode);
     return true;
 }
@@ -44,7 +44,7 @@ void mini_vr_steer(scene_context& sc, LONG x, LONG y) {
 void telescope_step(scene_context& sc, float factor) {
     view_angle = view_angle - factor * view_angle;
     update_view_half_width();
-    compute_scale(sc);
+    compute_scale(sc, view_half_width);
     display_all(sc, 0);
 }
 
@@ -114,7 +114,7 @@ void restore_default_observer(scene_context& sc) {
 
 bool shift_active_models(scene_context& sc, POINTL from, POINTL to) {
     pdot a, b;
-    if (!compute_scale(sc) || !device_to_image(sc, from, a) || !device_to_image(sc, to, b)) return false;
+    if (!compute_scale(sc, view_half_width) || !device_to_image(sc, from, a) || !device_to_image(sc, to, b)) return false;
     vec3 wa, wb;
     if (!unproject_point(eye, a, wa) || !unproject_point(eye, b, wb)) return false;
     // Both points lie at the focus's distance from the eye; what separates them along
@@ -144,7 +144,7 @@ bool set_view_angle(scene_context& sc, float angle) {
     if (!std::isfinite(angle) || !(angle > 0.0f) || !(angle < right_angle)) return false;
     view_angle = angle;
     update_view_half_width();
-    compute_scale(sc);
+    compute_scale(sc, view_half_width);
     display_all(sc, 0);
     return true;
 }

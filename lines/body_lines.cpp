@@ -354,8 +354,8 @@ void single_row_or_column(grid& g) {
 
 }  // namespace
 
-void construct_body_lines(float r, float phi, float theta, body& b, body_proj& p) {
-    const vec3 e0 = eye_point(phi, theta, r);
+void construct_body_lines(eye_angles e, float screen_dist, body& b, body_proj& p) {
+    const vec3 e0 = eye_point(e.phi, e.theta, e.r);
     line_queue_init(p.visual_bound_lines);
     line_queue_init(p.u_min_lines);
     line_queue_init(p.u_max_lines);
@@ -367,7 +367,7 @@ void construct_body_lines(float r, float phi, float theta, body& b, body_proj& p
     const int64_t n_lines = 3 * int64_t{b.nu} * b.nv + b.nu + b.nv;
     if (n_dots > b.dots.size() || n_dots > p.pdots.size() || n_lines > p.lines.size()) return;
 
-    grid g{b, p, cell_eye(eye_angles{r, phi, theta}, view_state.screen_dist), e0, b.nu, b.nv};
+    grid g{b, p, cell_eye(e, screen_dist), e0, b.nu, b.nv};
     if (g.nu == 0 || g.nv == 0) {
         single_row_or_column(g);
         return;

@@ -8,11 +8,12 @@
 #include "model/model.h"
 
 // Builds p.lines (1..n_lines, allocated with n_lines = 3 nu nv + nu + nv) and the five
-// lists of p from the linked dots and the pdots, for an eye at angles (phi, theta),
-// distance r; the lists are started afresh. Grids of one interval along u or v get the
+// lists of p from the linked dots and the pdots, for the observer e (angles phi,
+// theta, distance r) and the eye's distance screen_dist behind the screen plane; the
+// lists are started afresh. Grids of one interval along u or v get the
 // full table (silhouette tests where both cells exist); with nu or nv 0 the single
 // row or column of grid lines gets its ends and kind, and no wings or lists.
-void construct_body_lines(float r, float phi, float theta, body& b, body_proj& p);
+void construct_body_lines(eye_angles e, float screen_dist, body& b, body_proj& p);
 
 // Line numbers 1..L of the lines of cell (i, j), 0 <= i < nu, 0 <= j < nv; only nv
 // of the body is read.

@@ -282,7 +282,7 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
     p.img_dx = p.img_dy = 0;
     setup_wire_box(m);
     project_body(eye, b, p);
-    construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+    construct_body_lines(eye, view_state.screen_dist, b, p);
     m.in_use = 1;
     m.hide_lines = 0;
     m.cover_surf = 0;

@@ -128,7 +128,7 @@ int install_imported_grid(const imported_grid& g, const std::string& name, LONG 
     p.img_dx = p.img_dy = 0;
     setup_wire_box(m);
     project_body(eye, b, p);
-    construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+    construct_body_lines(eye, view_state.screen_dist, b, p);
     m.in_use = 1;
     m.hide_lines = 0;
     m.cover_surf = 0;

@@ -121,7 +121,7 @@ void construct_model(int k, line_table_need need) {
         evaluate_patch(m, 0);
         setup_wire_box(m);
         project_body(eye, b, p);
-        if (with_lines) construct_body_lines(eye.r, eye.phi, eye.theta, b, p);
+        if (with_lines) construct_body_lines(eye, view_state.screen_dist, b, p);
         m.in_use = 1;
         m.hide_lines = 0;
         m.cover_surf = 0;

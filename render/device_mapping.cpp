@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 
-bool compute_scale(scene_context& s) {
-    if (!std::isfinite(view_half_width) || view_half_width <= 0) {
+bool compute_scale(scene_context& s, float half_width) {
+    if (!std::isfinite(half_width) || half_width <= 0) {
         s.scale = 0;
         return false;
     }
-    const float a = s.centre_x / view_half_width;
-    const float b = s.centre_y / view_half_width;
+    const float a = s.centre_x / half_width;
+    const float b = s.centre_y / half_width;
     s.scale = a < b ? a : b;
     if (!std::isfinite(s.scale)) {
         s.scale = 0;

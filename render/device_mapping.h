@@ -9,10 +9,11 @@
 #include "platform/pm_types.h"
 #include "render/pixel_convert.h"
 
-// scale = min(centre_x, centre_y) / view_half_width, device pixels per image unit.
-// Returns false and sets scale to 0 when the observer is undefined (view_half_width
-// zero, negative or non-finite): then nothing may be drawn from image points.
-bool compute_scale(scene_context& s);
+// scale = min(centre_x, centre_y) / half_width, device pixels per image unit, where
+// half_width is the image half-width the observer sees (view_half_width). Returns
+// false and sets scale to 0 when half_width is zero, negative or non-finite: then
+// nothing may be drawn from image points.
+bool compute_scale(scene_context& s, float half_width);
 
 // Device point of an image point: trunc(scale) * img + centre, truncated toward zero
 // and saturated. False, `out` untouched, when the result is not a number.

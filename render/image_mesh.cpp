@@ -34,7 +34,7 @@ void marker_line(const scene_context& s, double x1, double y1, double x2, double
 }  // namespace
 
 void draw_image_mesh(scene_context& s, const model& m) {
-    if (!compute_scale(s)) return;
+    if (!compute_scale(s, view_half_width)) return;
     GpiSetColor(s.hps, CLR_PALEGRAY);
     GpiSetLineType(s.hps, LINETYPE_ALTERNATE);
     const body_proj& p = first_proj(m);

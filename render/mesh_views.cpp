@@ -243,7 +243,7 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series
 
 void draw_wire_frame(scene_context& s, const model& m) {
     set_wire_attributes(s, m);
-    if (!compute_scale(s)) return;
+    if (!compute_scale(s, view_half_width)) return;
     const body_proj& p = first_proj(m);
     const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
     if (n <= 0 || p.pdots.empty()) return;
@@ -275,7 +275,7 @@ void draw_wire_frame(scene_context& s, const model& m) {
 
 void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) {
     GpiSetBackMix(s.hps, BM_OVERPAINT);
-    if (!compute_scale(s)) return;
+    if (!compute_scale(s, view_half_width)) return;
     GpiSetPattern(s.hps, PATSYM_SOLID);
     GpiSetColor(s.hps, outline);
     AREABUNDLE area;
@@ -310,7 +310,7 @@ void draw_contour_lines(scene_context& s, model& m) {
     GpiSetBackColor(s.hps, CLR_BLACK);
     GpiSetBackMix(s.hps, BM_OVERPAINT);
     GpiSetColor(s.hps, CLR_WHITE);
-    if (!compute_scale(s)) return;
+    if (!compute_scale(s, view_half_width)) return;
     body_proj& p = first_proj(m);
     line_queue& contour = p.visual_bound_lines;
     // An empty list is left alone: taking from it would mark it unusable.

@@ -458,7 +458,7 @@ shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st) {
     clear_picture(s);
     if (!s.hps) return pic;  // no presentation space: nothing to draw into
     s.hps->set_smooth_edges(st.smooth);
-    pic.mapped = compute_scale(s);
+    pic.mapped = compute_scale(s, view_half_width);
     pic.exact = s.hps->has_depth_buffer();
     if (pic.mapped && pic.exact) s.hps->begin_depth_pass();
     return pic;

@@ -71,7 +71,7 @@ bool build_face_grid(const scene_context& s, model& m, int f, polygon_buffer& po
 
 void draw_wire_box_back(scene_context& s, model& m) {
     set_box_attributes(s);
-    if (!compute_scale(s)) return;
+    if (!compute_scale(s, view_half_width)) return;
     box_view view;
     analyse_box_view(eye, m, view);
     polygon_buffer polygon;
@@ -86,7 +86,7 @@ void draw_wire_box_back(scene_context& s, model& m) {
 
 void draw_solid_box_back(scene_context& s, model& m) {
     set_box_attributes(s);
-    if (!compute_scale(s)) return;
+    if (!compute_scale(s, view_half_width)) return;
     box_view view;
     analyse_box_view(eye, m, view);
     GpiSetPattern(s.hps, PATSYM_SOLID);
@@ -110,7 +110,7 @@ void draw_solid_box_back(scene_context& s, model& m) {
 
 void draw_box_front(scene_context& s, model& m) {
     set_box_attributes(s);
-    if (!compute_scale(s)) return;
+    if (!compute_scale(s, view_half_width)) return;
     box_view view;
     const pdot* near_corner = analyse_box_view(eye, m, view);
     for (int16_t f : view.near_faces) {

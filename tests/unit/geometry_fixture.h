@@ -74,7 +74,7 @@ struct test_grid {
 
     dot& at(int32_t i, int32_t j) { return b.dots[(b.nv + 1) * i + j + 1]; }
     pdot* pat(int32_t i, int32_t j) { return &p.pdots[(b.nv + 1) * i + j + 1]; }
-    void build_lines() { construct_body_lines(eye.r, eye.phi, eye.theta, b, p); }
+    void build_lines() { construct_body_lines(eye, view_state.screen_dist, b, p); }
 };
 
 inline model& geometry_test::build_demo(int k, int32_t nu, int32_t nv, float u_min, float u_max, float v_min,

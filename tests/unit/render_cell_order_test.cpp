@@ -158,7 +158,7 @@ struct reference_painting {
 // polygon call per cell.
 reference_painting paint_in_index_sort_order(const model& m) {
     GpiSetBackMix(scene.hps, BM_OVERPAINT);
-    EXPECT_TRUE(compute_scale(scene));
+    EXPECT_TRUE(compute_scale(scene, view_half_width));
     GpiSetPattern(scene.hps, PATSYM_SOLID);
     GpiSetColor(scene.hps, CLR_BLACK);
     AREABUNDLE area;

@@ -62,8 +62,7 @@ bool has_pixel_op(const recording_surface& r) { return r.drawing_count() > 0; }
 // ---- device mapping ---------------------------------------------------------------
 
 TEST_F(render_test, maps_image_points_with_whole_pixels_per_unit) {
-    view_half_width = 1.5f;
-    ASSERT_TRUE(compute_scale(scene));
+    ASSERT_TRUE(compute_scale(scene, 1.5f));
     EXPECT_EQ(scene.scale, 100.0f);
     pdot p;
     p.img_x = 0.5f;
@@ -73,8 +72,7 @@ TEST_F(render_test, maps_image_points_with_whole_pixels_per_unit) {
     EXPECT_EQ(d, (POINTL{250, 125}));
 
     // Below one pixel per unit every point lands on the centre.
-    view_half_width = 200.0f / 0.9f;
-    ASSERT_TRUE(compute_scale(scene));
+    ASSERT_TRUE(compute_scale(scene, 200.0f / 0.9f));
     p.img_x = 100;
     p.img_y = -80;
     ASSERT_TRUE(image_to_device(scene, p, d));
@@ -82,8 +80,7 @@ TEST_F(render_test, maps_image_points_with_whole_pixels_per_unit) {
 }
 
 TEST_F(render_test, mapping_saturates_and_refuses_undefined_points) {
-    view_half_width = 1.5f;
-    ASSERT_TRUE(compute_scale(scene));
+    ASSERT_TRUE(compute_scale(scene, 1.5f));
     pdot p;
     p.img_x = 1e30f;
     p.img_y = -1e30f;
@@ -98,8 +95,7 @@ TEST_F(render_test, mapping_saturates_and_refuses_undefined_points) {
     EXPECT_EQ(d, (POINTL{7, 7}));
 
     for (float undefined : {0.0f, -1.0f, std::numeric_limits<float>::infinity()}) {
-        view_half_width = undefined;
-        EXPECT_FALSE(compute_scale(scene)) << undefined;
+        EXPECT_FALSE(compute_scale(scene, undefined)) << undefined;
         EXPECT_EQ(scene.scale, 0.0f);
         EXPECT_FALSE(device_to_image(scene, POINTL{3, 4}, p));
     }
@@ -107,7 +103,7 @@ TEST_F(render_test, mapping_saturates_and_refuses_undefined_points) {
 
 TEST_F(render_test, first_zoom_fixes_the_magnification_for_the_run) {
     view_half_width = 1.5f;
-    compute_scale(scene);  // 100 pixels per unit
+    compute_scale(scene, view_half_width);  // 100 pixels per unit
     scene.zoom_rect[0] = 10;
     scene.zoom_rect[1] = 50;  // 40 wide: 400 * 100 / 40 = 1000
     scene.zoom_rect[2] = 30;
@@ -322,7 +318,7 @@ void place_face(box_face& face, float (*edge_x)(int k), float edge_y) {
 
 TEST_F(render_test, labels_follow_the_first_grid_line_reading_direction) {
     view_half_width = 1.5f;
-    compute_scale(scene);
+    compute_scale(scene, view_half_width);
     model m;
     box_view view;
     view.label_count = 10;
@@ -364,7 +360,7 @@ TEST_F(render_test, labels_follow_the_first_grid_line_reading_direction) {
 
 TEST_F(render_test, edge_on_face_and_point_grid_lines_get_no_labels) {
     view_half_width = 1.5f;
-    compute_scale(scene);
+    compute_scale(scene, view_half_width);
     model m;
     box_view view;
     view.label_count = 10;
@@ -415,7 +411,7 @@ TEST_F(render_test, axes_are_left_out_when_the_eye_looks_along_z) {
 TEST_F(render_test, body_axis_leaving_the_clip_box_is_cut_and_lettered_at_the_cut) {
     model& m = demo(2, 3, 3);
     scene.box_mode = 1;
-    compute_scale(scene);
+    compute_scale(scene, view_half_width);
     POINTL origin;
     ASSERT_TRUE(image_to_device(scene, first_proj(m).axes_proj[0], origin));
     // A box round the body origin, too small for any axis.

@@ -94,7 +94,7 @@ TEST_F(observer_motion_test, turning_at_the_window_centre_changes_nothing) {
 
 TEST_F(observer_motion_test, turning_brings_the_dot_under_the_pointer_to_the_window_centre) {
     model& m = build_demo(2, 8, 8);
-    ASSERT_TRUE(compute_scale(scene));
+    ASSERT_TRUE(compute_scale(scene, view_half_width));
     const int32_t k = 23;  // a dot off the line of sight
     POINTL picked;
     ASSERT_TRUE(image_to_device(scene, first_proj(m).pdots[k], picked));
