@@ -109,7 +109,10 @@ private:
     mutable std::array<std::optional<glyph_outline>, 256> glyphs_;
 };
 
-// The process's font engine and the fonts loaded so far, by face name.
+// The process's font engine and the fonts opened so far, by face name: a cache of the
+// installed font files, not program state. What it answers for a face depends only on
+// those files, so dropping it could change no picture, and the surfaces keep pointers
+// into it across scene resets; it therefore lives, filled on demand, until exit.
 struct font_library {
     FT_Library library = nullptr;
     std::map<std::string, std::unique_ptr<freetype_font>> by_file;
@@ -154,9 +157,9 @@ struct font_library {
     }
 };
 
-font_library& fonts() {
-    static font_library instance;
-    return instance;
+font_library& installed_fonts() {
+    static font_library cache;
+    return cache;
 }
 
 // Outline coordinates relative to the mask must stay well inside the engine's range.
@@ -164,12 +167,12 @@ constexpr double largest_glyph_pixels = 200000.0;
 
 }  // namespace
 
-font_match find_outline_font(const std::string& face) { return fonts().find(face); }
+font_match find_outline_font(const std::string& face) { return installed_fonts().find(face); }
 
 bool rasterize_glyph(const glyph_outline& glyph, const text_matrix& m, double ox, double oy,
                      const pixel_rect& clip, glyph_mask& out) {
     const size_t n = glyph.x.size();
-    if (n == 0 || glyph.contour_ends.empty() || clip.empty() || !fonts().library) return false;
+    if (n == 0 || glyph.contour_ends.empty() || clip.empty() || !installed_fonts().library) return false;
     if (n > 32767 || glyph.contour_ends.size() > 32767) return false;
 
     // Working storage kept from glyph to glyph, so that text drawn again allocates nothing.
@@ -241,7 +244,7 @@ bool rasterize_glyph(const glyph_outline& glyph, const text_matrix& m, double ox
     bitmap.buffer = out.bits.data();
     bitmap.num_grays = 2;
     bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
-    return FT_Outline_Get_Bitmap(fonts().library, &outline, &bitmap) == 0;
+    return FT_Outline_Get_Bitmap(installed_fonts().library, &outline, &bitmap) == 0;
 }
 
 text_matrix make_text_matrix(SIZEF box, GRADIENTL angle, POINTL shear) {

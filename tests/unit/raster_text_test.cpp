@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model.h"
 #include "platform/pm.h"
 #include "platform/raster/raster_surface.h"
 
@@ -265,6 +266,23 @@ TEST(raster_text, inverted_text_drawn_twice_restores_the_picture) {
     EXPECT_NE(s.buffer(), before);
     GpiCharStringAt(&s, &at, 6, "Orbals");
     EXPECT_EQ(s.buffer(), before);
+}
+
+// The window's surface outlives every scene: the font it selected must still be there
+// and draw the same pixels after the program's scene reset.
+TEST(raster_text, a_selected_font_draws_the_same_text_after_a_scene_reset) {
+    raster_surface s(80, 40);
+    prepare(s, 18);
+    const POINTL at{5, 12};
+    GpiCharStringAt(&s, &at, 6, "Orbals");
+    const std::vector<uint32_t> first = s.buffer();
+    ASSERT_FALSE(lit_pixel_centres(s).empty());
+
+    reset_scene_state();
+    RECTL all{0, 0, 80, 40};
+    WinFillRect(&s, &all, CLR_BLACK);
+    GpiCharStringAt(&s, &at, 6, "Orbals");
+    EXPECT_EQ(s.buffer(), first);
 }
 
 // Inside the text box shrunk by 1.5 px no red pixel survives when the background is
