@@ -57,11 +57,7 @@ struct ripple_scene {
         reproject_model(*m, reprojection::full);
         shell.mini_vr_mode = 0;
     }
-    ~ripple_scene() {
-        clear_all_models();
-        release_models();
-        scene = scene_context{};
-    }
+    ~ripple_scene() { reset_scene_state(); }
 };
 
 void shaded_pass(benchmark::State& state) {

@@ -104,12 +104,7 @@ protected:
                       default_theta_degrees, default_screen_dist);
         return text;
     }
-    void TearDown() override {
-        eye = eye_angles{};
-        view_angle = 0;
-        view_half_width = 0;
-        view_state = view_params{};
-    }
+    void TearDown() override { reset_scene_state(); }
 
     // Device pixel (x, y upwards) of a world point, as the renderer maps it.
     void pixel_of(v3 p, int& x, int& y) const {

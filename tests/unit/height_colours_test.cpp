@@ -86,7 +86,6 @@ TEST_F(ripple_colours_test, colour_bar_is_labelled_with_the_range_to_two_decimal
     std::vector<std::string> texts;
     for (const surface_op& op : surface.ops_of(surface_op_kind::char_string_at)) texts.push_back(op.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"-6.96", "32.04"}));
-    scene = scene_context{};
 }
 
 }  // namespace
