@@ -4,6 +4,7 @@
 #include "render/shaded_scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -60,13 +61,13 @@ bool grid_matches(const body& b, const body_proj& p) {
     return p.n_dots == n && p.pdots.size() >= n && b.dots.size() >= n;
 }
 
-// Depth and device point of every mesh point, 0-based by number - 1.
-std::vector<depth_point> mesh_points(const scene_context& s, const body& b, const body_proj& p) {
+// Depth and device point of every mesh point, 0-based by number - 1, into `out`.
+void mesh_points(const scene_context& s, const body& b, const body_proj& p, std::vector<depth_point>& out) {
     const vec3 n = eye_direction(eye);
     const float reach = eye.r + screen_dist_of(b);
     const float whole = whole_part(s.scale);
     const float cx = float(s.centre_x), cy = float(s.centre_y);
-    std::vector<depth_point> out(size_t(p.n_dots));
+    out.resize(size_t(p.n_dots));
     const dot* dots = &b.dots[1];
     const pdot* pdots = &p.pdots[1];
     parallel_ranges(p.n_dots, 4096, [&](int64_t first, int64_t last) {
@@ -79,7 +80,6 @@ std::vector<depth_point> mesh_points(const scene_context& s, const body& b, cons
             out[size_t(k)] = {whole * q.img_x + cx, whole * q.img_y + cy, drawable ? 1.0f / along : 0.0f};
         }
     });
-    return out;
 }
 
 enum class surface_kind { none, lit, flat, hidden };
@@ -103,13 +103,16 @@ float height_share(const height_range& r, float z) {
 // ---- The surfaces of one model --------------------------------------------------------
 
 // The colour of every mesh point of a covered model: lit or flat, by height or in the
-// model's own colour.
-std::vector<rgb_colour> point_colours(const model& m, surface_kind kind, const picture_style& st,
-                                      const height_range& range) {
+// model's own colour; into `out`.
+void point_colours(const model& m, surface_kind kind, const picture_style& st, const height_range& range,
+                   std::vector<rgb_colour>& out) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
-    std::vector<rgb_colour> out(size_t(p.n_dots));
-    if (kind == surface_kind::hidden) return out;  // black
+    if (kind == surface_kind::hidden) {
+        out.assign(size_t(p.n_dots), rgb_colour{});  // black
+        return;
+    }
+    out.resize(size_t(p.n_dots));
     const rgb_colour own = index_colour(p.colour);
     const bool by_height = st.colours == colour_source::height && range.known;
     std::vector<vec3> normals;
@@ -131,7 +134,6 @@ std::vector<rgb_colour> point_colours(const model& m, surface_kind kind, const p
             out[size_t(k)] = c;
         }
     });
-    return out;
 }
 
 // The diagonal that the line table chose for cell (i, j); corner 1 to 3 when unknown.
@@ -143,49 +145,76 @@ uint32_t cell_diagonal(const body& b, const body_proj& p, int32_t i, int32_t j) 
 }
 
 // Two triangles per cell whose four corners are in front of the eye, split along the
-// cell's diagonal.
-void add_surface_triangles(const model& m, const model_points& points, std::vector<shaded_vertex>& out) {
+// cell's diagonal, cells in order after the first `used` corners of `out`; `used`
+// grows by what was added. The storage only grows, so that a picture of the same mesh
+// writes over the last one's rather than clearing it first.
+void add_surface_triangles(const model& m, const model_points& points, std::vector<shaded_vertex>& out,
+                           size_t& used) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     if (!grid_matches(b, p)) return;
     const std::vector<depth_point>& at = points.at;
     const std::vector<rgb_colour>& colour = points.colour;
     const int32_t r = b.nv + 1;
+    const size_t nv = size_t(b.nv), first = used;
+    const size_t needed = first + size_t(b.nu) * nv * 6;
+    if (out.size() < needed) out.resize(needed);
+    shaded_vertex* cells = out.data() + first;
     auto corner = [&](int32_t k) {
         const depth_point& q = at[size_t(k - 1)];
         const rgb_colour& c = colour[size_t(k - 1)];
         return shaded_vertex{q.x, q.y, q.w, c.r, c.g, c.b};
     };
-    out.reserve(out.size() + size_t(b.nu) * size_t(b.nv) * 6);
-    for (int32_t i = 0; i < b.nu; ++i) {
-        for (int32_t j = 0; j < b.nv; ++j) {
-            const int32_t k1 = r * i + j + 1, k2 = k1 + r, k3 = k1 + r + 1, k4 = k1 + 1;
-            if (!(at[size_t(k1 - 1)].w > 0 && at[size_t(k2 - 1)].w > 0 && at[size_t(k3 - 1)].w > 0 &&
-                  at[size_t(k4 - 1)].w > 0))
-                continue;
-            const shaded_vertex c1 = corner(k1), c2 = corner(k2), c3 = corner(k3), c4 = corner(k4);
-            if (cell_diagonal(b, p, i, j) == diagonal_24) {
-                out.insert(out.end(), {c1, c2, c4, c2, c3, c4});
-            } else {
-                out.insert(out.end(), {c1, c2, c3, c1, c3, c4});
+    std::atomic<bool> left_out{false};
+    parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
+        bool any_left_out = false;
+        for (int32_t i = int32_t(i0); i < int32_t(i1); ++i) {
+            for (int32_t j = 0; j < b.nv; ++j) {
+                shaded_vertex* v = cells + 6 * (size_t(i) * nv + size_t(j));
+                const int32_t k1 = r * i + j + 1, k2 = k1 + r, k3 = k1 + r + 1, k4 = k1 + 1;
+                if (!(at[size_t(k1 - 1)].w > 0 && at[size_t(k2 - 1)].w > 0 && at[size_t(k3 - 1)].w > 0 &&
+                      at[size_t(k4 - 1)].w > 0)) {
+                    v[0].w = 0;  // marks the cell as left out
+                    any_left_out = true;
+                    continue;
+                }
+                const shaded_vertex c1 = corner(k1), c2 = corner(k2), c3 = corner(k3), c4 = corner(k4);
+                if (cell_diagonal(b, p, i, j) == diagonal_24) {
+                    v[0] = c1, v[1] = c2, v[2] = c4, v[3] = c2, v[4] = c3, v[5] = c4;
+                } else {
+                    v[0] = c1, v[1] = c2, v[2] = c3, v[3] = c1, v[4] = c3, v[5] = c4;
+                }
             }
         }
+        if (any_left_out) left_out.store(true, std::memory_order_relaxed);
+    });
+    used = needed;
+    if (!left_out.load()) return;
+    // Cells partly behind the eye are rare: close the gaps they left, keeping the order.
+    size_t kept = first;
+    for (size_t c = first; c < needed; c += 6) {
+        if (!(out[c].w > 0)) continue;
+        if (kept != c)
+            std::copy(out.begin() + ptrdiff_t(c), out.begin() + ptrdiff_t(c + 6), out.begin() + ptrdiff_t(kept));
+        kept += 6;
     }
+    used = kept;
 }
 
-// Farthest triangle first, for surfaces that paint in order.
-void sort_far_first(std::vector<shaded_vertex>& corners) {
+// Farthest triangle first among the first `used` corners, for surfaces that paint in
+// order; `corners` keeps just those afterwards.
+void sort_far_first(std::vector<shaded_vertex>& corners, size_t used) {
     struct keyed {
         float w;
         size_t first;
     };
-    const size_t n = corners.size() / 3;
+    const size_t n = used / 3;
     std::vector<keyed> keys(n);
     for (size_t t = 0; t < n; ++t)
         keys[t] = {corners[3 * t].w + corners[3 * t + 1].w + corners[3 * t + 2].w, 3 * t};
     std::stable_sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) { return a.w < b.w; });
     std::vector<shaded_vertex> sorted;
-    sorted.reserve(corners.size());
+    sorted.reserve(used);
     for (const keyed& k : keys) sorted.insert(sorted.end(), corners.begin() + ptrdiff_t(k.first),
                                                corners.begin() + ptrdiff_t(k.first + 3));
     corners.swap(sorted);
@@ -203,6 +232,12 @@ float squared_length(const depth_point& a, const depth_point& b) {
 std::vector<shaded_vertex>& kept_corners() {
     static std::vector<shaded_vertex> corners;
     return corners;
+}
+
+// The mesh points of the last picture's models, kept for the same reason.
+std::vector<model_points>& kept_points() {
+    static std::vector<model_points> points;
+    return points;
 }
 
 // Grid lines of the mesh: all of them on wire frames, hidden-line and flat surfaces (in
@@ -328,7 +363,8 @@ void draw_contour(const scene_context& s, model& m) {
     const body& b = first_body(m);
     line_queue& contour = p.visual_bound_lines;
     if (contour.active == 0 || !contour.head || !grid_matches(b, p)) return;
-    const std::vector<depth_point> at = mesh_points(s, b, p);
+    std::vector<depth_point> at;
+    mesh_points(s, b, p, at);
     line_batch batch;
     line_queue_visit(contour, [&](surf_line& l) {
         if (!l.from || !l.to) return;
@@ -377,7 +413,9 @@ void draw_body_axis_lines(scene_context& s, const model& m) {
 std::vector<rgb_colour> covered_point_colours(const model& m, const picture_style& st, const height_range& range) {
     const body& b = first_body(m);
     if (!grid_matches(b, first_proj(m))) return {};
-    return point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range);
+    std::vector<rgb_colour> out;
+    point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range, out);
+    return out;
 }
 
 float eye_w(float x, float y, float z, float screen_dist) {
@@ -454,7 +492,8 @@ shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st) {
     shaded_picture pic;
     pic.style = st;
     pic.corners.swap(kept_corners());
-    pic.corners.clear();
+    pic.kept_points.swap(kept_points());
+    pic.used_corners = 0;
     clear_picture(s);
     if (!s.hps) return pic;  // no presentation space: nothing to draw into
     s.hps->set_smooth_edges(st.smooth);
@@ -475,22 +514,32 @@ void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_
     else if (!pic.exact && m.wire_box == 1)
         draw_wire_box_back(s, m);
     const surface_kind kind = surface_of(m, pic.style, all_covered);
+    // The last picture's points in the same place lend their storage, so that a mesh
+    // redrawn is written over rather than faulted in afresh.
     model_points points;
+    const size_t slot = pic.models.size() - 1;
+    if (slot < pic.kept_points.size()) points = std::move(pic.kept_points[slot]);
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
-    if (grid_matches(b, p)) {
-        points.at = mesh_points(s, b, p);
-        if (kind != surface_kind::none) points.colour = point_colours(m, kind, pic.style, pic.range);
-        if (kind != surface_kind::none) add_surface_triangles(m, points, pic.corners);
+    const bool grid = grid_matches(b, p);
+    if (grid)
+        mesh_points(s, b, p, points.at);
+    else
+        points.at.clear();
+    if (grid && kind != surface_kind::none) {
+        point_colours(m, kind, pic.style, pic.range, points.colour);
+        add_surface_triangles(m, points, pic.corners, pic.used_corners);
+    } else {
+        points.colour.clear();
     }
     pic.points.push_back(std::move(points));
 }
 
 void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_lines) {
     if (!pic.mapped) return;
-    if (!pic.exact) sort_far_first(pic.corners);
-    if (!pic.corners.empty()) s.hps->shaded_triangles(pic.corners.size() / 3, pic.corners.data());
-    pic.corners.clear();
+    if (!pic.exact) sort_far_first(pic.corners, pic.used_corners);
+    if (pic.used_corners > 0) s.hps->shaded_triangles(pic.used_corners / 3, pic.corners.data());
+    pic.used_corners = 0;
     kept_corners().swap(pic.corners);
     for (size_t k = 0; k < pic.models.size(); ++k) {
         model& m = *pic.models[k];
@@ -511,4 +560,5 @@ void end_shaded_picture(shaded_picture& pic, scene_context& s, bool world_axes) 
     if (pic.exact) s.hps->end_depth_pass();
     if (world_axes) draw_world_axes(s);
     if (pic.style.colours == colour_source::height) draw_colour_bar(s, pic.style.colour_map, pic.range);
+    pic.points.swap(kept_points());
 }

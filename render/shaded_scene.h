@@ -57,7 +57,9 @@ struct shaded_picture {
     std::vector<model*> models;
     std::vector<bool> covered;  // per model: drawn covered whatever its options
     std::vector<model_points> points;  // per model
-    std::vector<shaded_vertex> corners;
+    std::vector<model_points> kept_points;  // the last picture's, whose storage is reused
+    std::vector<shaded_vertex> corners;  // the surfaces' triangles: the first used_corners
+    size_t used_corners = 0;
 };
 
 shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st);

@@ -1,6 +1,9 @@
 #include "render/surface_lighting.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "platform/parallel_loops.h"
 
 namespace {
 
@@ -27,21 +30,24 @@ std::vector<vec3> vertex_normals(const body& b) {
     const int64_t rows = int64_t(b.nu) + 1, columns = int64_t(b.nv) + 1;
     if (rows * columns != b.dots.size()) return {};
     std::vector<vec3> normals(size_t(rows * columns));
-    std::vector<bool> known(normals.size(), false);
+    // Bytes rather than bits: the rows are written over the threads.
+    std::vector<uint8_t> known(normals.size(), 0);
     auto at = [&](int64_t i, int64_t j) -> const dot& { return b.dots[int32_t(i * columns + j + 1)]; };
-    for (int64_t i = 0; i < rows; ++i) {
-        for (int64_t j = 0; j < columns; ++j) {
-            const int64_t i0 = i > 0 ? i - 1 : i, i1 = i < rows - 1 ? i + 1 : i;
-            const int64_t j0 = j > 0 ? j - 1 : j, j1 = j < columns - 1 ? j + 1 : j;
-            const vec3 n = cross(minus(at(i1, j), at(i0, j)), minus(at(i, j1), at(i, j0)));
-            const float l = length(n);
-            const size_t k = size_t(i * columns + j);
-            if (l > 0.0f && std::isfinite(l)) {
-                normals[k] = {n.x / l, n.y / l, n.z / l};
-                known[k] = true;
+    parallel_ranges(rows, 16, [&](int64_t first, int64_t last) {
+        for (int64_t i = first; i < last; ++i) {
+            for (int64_t j = 0; j < columns; ++j) {
+                const int64_t i0 = i > 0 ? i - 1 : i, i1 = i < rows - 1 ? i + 1 : i;
+                const int64_t j0 = j > 0 ? j - 1 : j, j1 = j < columns - 1 ? j + 1 : j;
+                const vec3 n = cross(minus(at(i1, j), at(i0, j)), minus(at(i, j1), at(i, j0)));
+                const float l = length(n);
+                const size_t k = size_t(i * columns + j);
+                if (l > 0.0f && std::isfinite(l)) {
+                    normals[k] = {n.x / l, n.y / l, n.z / l};
+                    known[k] = 1;
+                }
             }
         }
-    }
+    });
     // Points without a normal of their own take the nearest one along u.
     for (int64_t i = 0; i < rows; ++i) {
         for (int64_t j = 0; j < columns; ++j) {

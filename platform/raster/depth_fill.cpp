@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/parallel_loops.h"
 #include "platform/raster/smooth_line.h"
@@ -104,16 +105,67 @@ void fill_triangle(const depth_target& t, const shaded_vertex* corners, int64_t 
     }
 }
 
+// Whether a triangle may cover a pixel centre of the clip within rows [row0, row1):
+// its bounds take a row centre and a column centre there and its corners are usable.
+// Float rounding keeps this cheap for the many cells of a fine mesh that cover none;
+// a NaN bound fails the tests.
+bool may_cover(const depth_target& t, const shaded_vertex* v, int64_t row0, int64_t row1) {
+    const float y_low = std::min({v[0].y, v[1].y, v[2].y}), y_high = std::max({v[0].y, v[1].y, v[2].y});
+    const float first_row = std::max(float(row0), std::ceil(y_low - 0.5f));
+    const float last_row = std::min(float(row1), std::ceil(y_high - 0.5f));
+    if (!(first_row < last_row)) return false;
+    const float x_low = std::min({v[0].x, v[1].x, v[2].x}), x_high = std::max({v[0].x, v[1].x, v[2].x});
+    const float first_col = std::max(float(t.clip.x0), std::ceil(x_low - 0.5f));
+    const float last_col = std::min(float(t.clip.x1), std::ceil(x_high - 0.5f));
+    if (!(first_col < last_col)) return false;
+    return finite_corner(v[0]) && finite_corner(v[1]) && finite_corner(v[2]);
+}
+
 void fill_band(const depth_target& t, size_t count, const shaded_vertex* corners, int64_t row0, int64_t row1) {
     for (size_t k = 0; k < count; ++k) {
         const shaded_vertex* v = corners + 3 * k;
-        const float y_low = std::min({v[0].y, v[1].y, v[2].y});
-        const float y_high = std::max({v[0].y, v[1].y, v[2].y});
-        // Rows outside the band, or no row centre inside the triangle; NaN fails both.
-        if (!(y_high > float(row0)) || !(y_low < float(row1) + 1.0f)) continue;
-        if (!finite_corner(v[0]) || !finite_corner(v[1]) || !finite_corner(v[2])) continue;
-        fill_triangle(t, v, row0, row1);
+        if (may_cover(t, v, row0, row1)) fill_triangle(t, v, row0, row1);
     }
+}
+
+// The bands of rows of one fill: band b holds the clip's rows [row0(b), row0(b + 1)).
+struct row_bands {
+    int64_t y0 = 0, rows = 0, count = 1;
+    int64_t row0(int64_t b) const { return y0 + rows * b / count; }
+    // The band that holds row y of the clip.
+    int64_t of(int64_t y) const { return ((y - y0 + 1) * count - 1) / rows; }
+};
+
+// The triangles are shared out once to the bands whose rows they cover, a slice of the
+// list per thread; each band then draws its triangles slice by slice, in the order
+// given, so that it meets them as a walk through the whole list would.
+void fill_binned(const depth_target& t, size_t count, const shaded_vertex* corners, const row_bands& bands) {
+    const int64_t slices = std::min<int64_t>(bands.count, int64_t((count + 4095) / 4096));
+    std::vector<std::vector<uint32_t>> bins(size_t(slices * bands.count));
+    parallel_ranges(slices, 1, [&](int64_t first, int64_t last) {
+        for (int64_t slice = first; slice < last; ++slice) {
+            const size_t from = count * size_t(slice) / size_t(slices);
+            const size_t to = count * size_t(slice + 1) / size_t(slices);
+            std::vector<uint32_t>* own = &bins[size_t(slice * bands.count)];
+            for (size_t k = from; k < to; ++k) {
+                const shaded_vertex* v = corners + 3 * k;
+                if (!may_cover(t, v, t.clip.y0, t.clip.y1)) continue;
+                const float y_low = std::min({v[0].y, v[1].y, v[2].y});
+                const float y_high = std::max({v[0].y, v[1].y, v[2].y});
+                const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - 0.5f)));
+                const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - 0.5f))) - 1;
+                for (int64_t b = bands.of(bottom), b1 = bands.of(top); b <= b1; ++b) own[b].push_back(uint32_t(k));
+            }
+        }
+    });
+    parallel_ranges(bands.count, 1, [&](int64_t first, int64_t last) {
+        for (int64_t band = first; band < last; ++band) {
+            const int64_t row0 = bands.row0(band), row1 = bands.row0(band + 1);
+            for (int64_t slice = 0; slice < slices; ++slice)
+                for (uint32_t k : bins[size_t(slice * bands.count + band)])
+                    fill_triangle(t, corners + 3 * size_t(k), row0, row1);
+        }
+    });
 }
 
 // Cuts p-q to the part inside `r` (parameter clipping), w following; false when nothing
@@ -160,12 +212,13 @@ void fill_shaded_triangles(const depth_target& t, size_t count, const shaded_ver
         fill_band(t, count, corners, t.clip.y0, t.clip.y1);
         return;
     }
+    const row_bands split{t.clip.y0, rows, bands};
+    if (count <= size_t(UINT32_MAX)) {
+        fill_binned(t, count, corners, split);
+        return;
+    }
     parallel_ranges(bands, 1, [&](int64_t first, int64_t last) {
-        for (int64_t band = first; band < last; ++band) {
-            const int64_t row0 = t.clip.y0 + rows * band / bands;
-            const int64_t row1 = t.clip.y0 + rows * (band + 1) / bands;
-            fill_band(t, count, corners, row0, row1);
-        }
+        for (int64_t band = first; band < last; ++band) fill_band(t, count, corners, split.row0(band), split.row0(band + 1));
     });
 }
 

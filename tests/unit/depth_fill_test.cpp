@@ -28,11 +28,13 @@ std::vector<shaded_vertex> square(float x0, float y0, float x1, float y1, float 
     return {a, b, c, a, c, d};
 }
 
-int count_of(const raster_surface& s, uint32_t pixel) {
+int count_of_buffer(const std::vector<uint32_t>& pixels, uint32_t pixel) {
     int n = 0;
-    for (uint32_t p : s.buffer()) n += p == pixel;
+    for (uint32_t p : pixels) n += p == pixel;
     return n;
 }
+
+int count_of(const raster_surface& s, uint32_t pixel) { return count_of_buffer(s.buffer(), pixel); }
 
 struct overlap_case {
     const char* name;
@@ -116,11 +118,38 @@ TEST(depth_fill, corners_behind_the_eye_or_not_finite_draw_nothing) {
     EXPECT_EQ(count_of(s, black), 64);
 }
 
-TEST(depth_fill, bands_of_four_threads_draw_the_picture_of_one) {
+// Large triangles that cross many bands, and a fine mesh's worth of small ones, many
+// covering no pixel centre, enough to be shared out over several slices of the list.
+struct thread_case {
+    const char* name;
+    int triangles;
+    float size;  // 0: corners anywhere in the picture
+};
+
+class depth_fill_threads : public ::testing::TestWithParam<thread_case> {};
+
+TEST_P(depth_fill_threads, bands_of_many_threads_draw_the_picture_of_one) {
+    const thread_case& tc = GetParam();
     std::mt19937 random(7);
     std::uniform_real_distribution<float> at(-20.0f, 220.0f), w(0.01f, 1.0f), c(0.0f, 255.0f);
-    std::vector<shaded_vertex> corners(3 * 4000);
-    for (shaded_vertex& v : corners) v = {at(random), at(random), w(random), c(random), c(random), c(random)};
+    std::uniform_real_distribution<float> step(0.0f, tc.size);
+    std::vector<shaded_vertex> corners(3 * size_t(tc.triangles));
+    for (size_t k = 0; k < corners.size(); k += 3) {
+        const float x = at(random), y = at(random);
+        for (size_t e = 0; e < 3; ++e) {
+            shaded_vertex& v = corners[k + e];
+            v = {x, y, w(random), c(random), c(random), c(random)};
+            if (tc.size == 0.0f) {
+                v.x = at(random);
+                v.y = at(random);
+            } else {
+                v.x += step(random);
+                v.y += step(random);
+            }
+        }
+        // Equal depths: the first drawn must stay whatever band draws it.
+        if (k % 7 == 0) corners[k + 1].w = corners[k + 2].w = corners[k].w = 0.5f;
+    }
     auto draw = [&](int threads) {
         set_thread_count(threads);
         raster_surface s(200, 190);
@@ -130,10 +159,15 @@ TEST(depth_fill, bands_of_four_threads_draw_the_picture_of_one) {
     };
     const int before = thread_count();
     const std::vector<uint32_t> one = draw(1);
-    EXPECT_EQ(draw(4), one);
-    EXPECT_EQ(draw(3), one);
+    EXPECT_LT(count_of_buffer(one, black), int(one.size()));
+    for (int threads : {4, 3, 7, 16}) EXPECT_EQ(draw(threads), one) << threads << " threads";
     set_thread_count(before);
 }
+
+INSTANTIATE_TEST_SUITE_P(sizes, depth_fill_threads,
+                         ::testing::Values(thread_case{"large", 4000, 0.0f}, thread_case{"fine_mesh", 120000, 1.5f},
+                                           thread_case{"cells_of_a_few_pixels", 30000, 8.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(depth_lines, lines_behind_a_surface_are_hidden_and_in_front_shown) {
     raster_surface s(20, 20);
