@@ -30,6 +30,15 @@ void observer_walk(float f, reprojection mode) {
 }
 
 bool unproject_point(eye_angles e, const pdot& pt, vec3& out) {
+    // The image origin lies on the line of sight, which runs from the eye through the
+    // world origin. Forming it from the rounded screen point and eye position would
+    // miss the origin by some float steps, and every turn there would drift the eye.
+    if (pt.img_x == 0 && pt.img_y == 0) {
+        // The eye on the screen plane (r = 0) has no ray, as below.
+        if (!(std::fabs(e.r) > 0) || !std::isfinite(e.r + view_state.screen_dist)) return false;
+        out = vec3{0, 0, 0};
+        return true;
+    }
     const double cr = std::cos(double(image_unrotation)), sr = std::sin(double(image_unrotation));
     const float a = float(pt.img_x * cr - pt.img_y * sr);
     const float b = float(pt.img_x * sr + pt.img_y * cr);
@@ -50,8 +59,13 @@ bool unproject_point(eye_angles e, const pdot& pt, vec3& out) {
 void observer_turn(const pdot& picked, reprojection mode) {
     vec3 world;
     if (!unproject_point(eye, picked, world)) return;
-    const vec3 eye_at = eye_position(eye, view_state.screen_dist);
-    direction_angles(eye_at.x - world.x, eye_at.y - world.y, eye_at.z - world.z, eye);
+    // Toward the world origin the eye already looks; its angles recomputed from its
+    // rounded position would differ in the last bits.
+    const bool at_origin = world.x == 0 && world.y == 0 && world.z == 0;
+    if (!at_origin) {
+        const vec3 eye_at = eye_position(eye, view_state.screen_dist);
+        direction_angles(eye_at.x - world.x, eye_at.y - world.y, eye_at.z - world.z, eye);
+    }
     setup_world_axes();
     for_each_model_in_use([&](model& m) { translate_and_reproject(m, vec3{-world.x, -world.y, -world.z}, mode); });
 }

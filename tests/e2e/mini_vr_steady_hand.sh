@@ -58,20 +58,16 @@ steer_with_steady_hand() {
 }
 # The first steer drew the picture as Mini VR draws it; the twenty after it must not change it.
 sleep 1
-screenshot "$out/1_before.png"
+client_shot 1_before
 for steer in $(seq 20); do steer_with_steady_hand; done
 sleep 1
-screenshot "$out/2_after.png"
-# Where the sphere lies: the bounds of its blue lines in the client area.
-sphere_bounds() {
-    convert "$1" -crop "${client_w}x${client_h}+${client_x}+${client_y}" +repage \
-        -fuzz 3% -fill white -opaque "#0000FF" -fill black +opaque white -format "%@" info:
-}
-before=$(sphere_bounds "$out/1_before.png")
-after=$(sphere_bounds "$out/2_after.png")
-echo "pointer put at $tx,$ty; the sphere lies at $before before and at $after after 20 steers"
-[ "$before" = "$after" ] || fail "twenty steers with no net motion moved the sphere from $before to $after"
+client_shot 2_after
+lit=$(lit_fraction "$out/1_before.png" "$client_w" "$client_h" 0 0)
+at_least "$lit" 0.001 || fail "Mini VR drew no model (lit fraction $lit)"
+differing=$(pixels_differing "$out/1_before.png" "$out/2_after.png")
+echo "pointer put at $tx,$ty; $differing pixels of the client area differ after 20 steers"
+[ "$differing" = 0 ] || fail "twenty steers with no net motion changed $differing pixels of the picture"
 
 keys Escape
 close_and_expect_exit_0
-echo "PASS: twenty steers with no net motion leave the sphere where it was, exit status 0"
+echo "PASS: twenty steers with no net motion leave the picture unchanged, exit status 0"

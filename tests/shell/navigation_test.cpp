@@ -5,6 +5,7 @@
 #include "command_test_support.h"
 #include "model/model.h"
 #include "platform/pm.h"
+#include "platform/raster/raster_surface.h"
 #include "shell/shell_flags.h"
 
 namespace {
@@ -164,6 +165,33 @@ TEST_F(command_test, mini_vr_steering_turns_the_observer_and_esc_rebuilds) {
     ws.pump();
     EXPECT_EQ(shell.mini_vr_mode, 0);
     EXPECT_EQ(shell.walk_mode, 0);
+}
+
+// Eight moves make a steer at the place of the last; the hand wanders and comes back
+// to the centre, where the pointer was put after the previous steer.
+void steer_with_steady_hand(fake_window_system& ws, SHORT cx, SHORT cy) {
+    for (int i = 0; i < 7; ++i) ws.move(static_cast<SHORT>(cx + 3 + i % 2 * 3), static_cast<SHORT>(cy - 3));
+    ws.move(cx, cy);
+    ws.pump();
+}
+
+TEST_F(command_test, mini_vr_steers_at_the_window_centre_leave_eye_models_and_picture_unchanged) {
+    build_demo(2, 16, 16);  // the sphere, with the world axes drawn over it
+    command(IDM_MINI_VR);
+    const SHORT cx = static_cast<SHORT>(scene.centre_x), cy = static_cast<SHORT>(scene.centre_y);
+    for (int i = 0; i < 8; ++i) ws.move(static_cast<SHORT>(cx + 40 + i), cy);  // centres the pointer
+    ws.pump();
+    steer_with_steady_hand(ws, cx, cy);
+    ASSERT_NE(ws.client_raster(), nullptr);
+    const eye_angles before = eye;
+    const std::vector<dot> dots = dots_of(demo_models[2]);
+    const std::vector<uint32_t> picture = ws.client_raster()->buffer();
+    for (int steer = 0; steer < 20; ++steer) steer_with_steady_hand(ws, cx, cy);
+    EXPECT_EQ(shell.mini_vr_mode, 1);
+    EXPECT_EQ(eye.phi, before.phi);
+    EXPECT_EQ(eye.theta, before.theta);
+    EXPECT_EQ(largest_shift(dots, dots_of(demo_models[2])), 0.0f);
+    EXPECT_TRUE(ws.client_raster()->buffer() == picture) << "twenty steers at the centre changed the picture";
 }
 
 TEST_F(command_test, click_tone_sounds_only_with_sound_on) {

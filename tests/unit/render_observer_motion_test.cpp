@@ -61,12 +61,10 @@ TEST_F(observer_motion_test, unprojected_point_is_as_far_from_the_eye_as_the_ori
     pdot centre;
     vec3 w;
     ASSERT_TRUE(unproject_point(eye, centre, w));
-    // The window centre is the world origin itself. The result is the difference of two
-    // vectors 155 units long, where one float step is 1.5e-5: allow some thirty steps.
-    constexpr float origin_tolerance = 5e-4f;
-    EXPECT_NEAR(w.x, 0, origin_tolerance);
-    EXPECT_NEAR(w.y, 0, origin_tolerance);
-    EXPECT_NEAR(w.z, 0, origin_tolerance);
+    // The window centre is the world origin itself, exactly: a turn there must not move.
+    EXPECT_EQ(w.x, 0);
+    EXPECT_EQ(w.y, 0);
+    EXPECT_EQ(w.z, 0);
 
     pdot off;
     off.img_x = 0.4f;
@@ -79,17 +77,33 @@ TEST_F(observer_motion_test, unprojected_point_is_as_far_from_the_eye_as_the_ori
     EXPECT_NEAR(reach, 155.0, 5e-3);
 }
 
-TEST_F(observer_motion_test, turning_at_the_window_centre_changes_nothing) {
+TEST_F(observer_motion_test, turning_at_the_window_centre_changes_nothing_however_often) {
     model& m = build_demo(2, 4, 4);
     const eye_angles before = eye;
     const std::vector<dot> dots = dots_of(m);
-    turn_observer_towards(scene, POINTL{200, 150}, reprojection::full);
-    // Angles of about 1 radian through a round trip of trigonometry and float vectors.
-    EXPECT_NEAR(eye.phi, before.phi, 1e-4f);
-    EXPECT_NEAR(eye.theta, before.theta, 1e-4f);
+    const std::vector<pdot> projected(first_proj(m).pdots.begin(), first_proj(m).pdots.end());
+    for (int turn = 0; turn < 20; ++turn) turn_observer_towards(scene, POINTL{200, 150}, reprojection::full);
+    EXPECT_EQ(eye.phi, before.phi);
+    EXPECT_EQ(eye.theta, before.theta);
     EXPECT_EQ(eye.r, before.r);
     const std::vector<dot> after = dots_of(m);
-    for (size_t k = 0; k < after.size(); ++k) EXPECT_NEAR(after[k].x, dots[k].x, world_tolerance);
+    const std::vector<pdot> reprojected(first_proj(m).pdots.begin(), first_proj(m).pdots.end());
+    for (size_t k = 0; k < after.size(); ++k) {
+        EXPECT_EQ(after[k].x, dots[k].x);
+        EXPECT_EQ(after[k].y, dots[k].y);
+        EXPECT_EQ(after[k].z, dots[k].z);
+        EXPECT_EQ(reprojected[k].img_x, projected[k].img_x);
+        EXPECT_EQ(reprojected[k].img_y, projected[k].img_y);
+    }
+}
+
+TEST_F(observer_motion_test, turning_one_pixel_off_the_centre_turns_the_eye) {
+    build_demo(2, 4, 4);
+    for (const POINTL p : {POINTL{201, 150}, POINTL{200, 149}, POINTL{199, 151}}) {
+        const eye_angles before = eye;
+        turn_observer_towards(scene, p, reprojection::full);
+        EXPECT_TRUE(eye.phi != before.phi || eye.theta != before.theta) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(observer_motion_test, turning_brings_the_dot_under_the_pointer_to_the_window_centre) {
