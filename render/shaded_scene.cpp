@@ -20,6 +20,7 @@
 #include "render/device_mapping.h"
 #include "render/scene_drawing.h"
 #include "render/surface_lighting.h"
+#include "render/triangle_clip.h"
 #include "render/wire_box.h"
 #include "view/observer.h"
 
@@ -41,7 +42,20 @@ device_xy device_of(const scene_context& s, float img_x, float img_y) {
 
 bool usable(const depth_point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && p.w > 0.0f; }
 
-// Lines gathered for one depth_lines call per colour.
+// Cuts the lines (pairs of ends) to the clip box, leaving out those wholly outside it.
+void keep_inside_box(const scene_context& s, std::vector<depth_point>& ends) {
+    const device_box box = clip_box_area(s);
+    size_t kept = 0;
+    for (size_t k = 0; k + 1 < ends.size(); k += 2) {
+        depth_point a = ends[k], b = ends[k + 1];
+        if (!clip_depth_line_to_box(box, a, b)) continue;
+        ends[kept++] = a;
+        ends[kept++] = b;
+    }
+    ends.resize(kept);
+}
+
+// Lines gathered for one depth_lines call per colour, cut to the clip box in box mode.
 struct line_batch {
     std::vector<depth_point> ends;
     void add(const depth_point& a, const depth_point& b) {
@@ -50,6 +64,7 @@ struct line_batch {
         ends.push_back(b);
     }
     void draw(const scene_context& s, uint32_t rgb) {
+        if (s.box_mode == 1) keep_inside_box(s, ends);
         if (!ends.empty()) s.hps->depth_lines(ends.size() / 2, ends.data(), rgb);
         ends.clear();
     }
@@ -397,8 +412,10 @@ void draw_body_axis_lines(scene_context& s, const model& m) {
         const float wo = eye_w(seg.origin[0], seg.origin[1], seg.origin[2], d);
         const float wt = eye_w(seg.tip[0], seg.tip[1], seg.tip[2], d);
         // w is affine along the projected axis, so the drawn tip takes it as far out.
-        const depth_point from{o_xy.x, o_xy.y, wo}, to{t_xy.x, t_xy.y, std::max(wo + (wt - wo) * factor, 1.0e-6f)};
+        depth_point from{o_xy.x, o_xy.y, wo}, to{t_xy.x, t_xy.y, std::max(wo + (wt - wo) * factor, 1.0e-6f)};
         if (!usable(from) || !usable(to)) continue;
+        // In box mode the letter stands at the end of the part inside the box.
+        if (s.box_mode == 1 && !clip_depth_line_to_box(clip_box_area(s), from, to)) continue;
         const depth_point ends[2] = {from, to};
         s.hps->depth_lines(1, ends, colour_index_rgb(CLR_DARKGRAY));
         POINTL tip;
@@ -538,7 +555,13 @@ void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_
 void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_lines) {
     if (!pic.mapped) return;
     if (!pic.exact) sort_far_first(pic.corners, pic.used_corners);
-    if (pic.used_corners > 0) s.hps->shaded_triangles(pic.used_corners / 3, pic.corners.data());
+    if (s.box_mode == 1 && pic.used_corners > 0) {
+        std::vector<shaded_vertex> inside;
+        clip_triangles_to_box(clip_box_area(s), pic.used_corners / 3, pic.corners.data(), inside);
+        if (!inside.empty()) s.hps->shaded_triangles(inside.size() / 3, inside.data());
+    } else if (pic.used_corners > 0) {
+        s.hps->shaded_triangles(pic.used_corners / 3, pic.corners.data());
+    }
     pic.used_corners = 0;
     kept_corners().swap(pic.corners);
     for (size_t k = 0; k < pic.models.size(); ++k) {
