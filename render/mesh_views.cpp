@@ -241,12 +241,47 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series
 
 }  // namespace
 
+namespace {
+
+// Calls add(from, to) with the pdot indices (from 0) of the grid lines of a grid of
+// nu x nv cells in the order and direction of their line numbers (lines/body_lines.cpp):
+// cell by cell, row by row, each cell's next-row line, next-column line, then its
+// row-0 and column-0 lines where it lays them out. A grid of one row or column of
+// dots runs along it.
+template <typename Add>
+void visit_grid_lines(int32_t nu, int32_t nv, Add&& add) {
+    const size_t r = size_t(nv) + 1;
+    auto at = [r](int32_t i, int32_t j) { return size_t(i) * r + size_t(j); };
+    if (nu == 0) {
+        for (int32_t j = 0; j < nv; ++j) add(at(0, j + 1), at(0, j));
+        return;
+    }
+    if (nv == 0) {
+        for (int32_t i = 0; i < nu; ++i) add(at(i, 0), at(i + 1, 0));
+        return;
+    }
+    for (int32_t i = 0; i < nu; ++i) {
+        for (int32_t j = 0; j < nv; ++j) {
+            add(at(i + 1, j), at(i + 1, j + 1));      // next row
+            add(at(i + 1, j + 1), at(i, j + 1));      // next column
+            if (i == 0) add(at(0, j + 1), at(0, j));  // row 0
+            if (j == 0) add(at(i, 0), at(i + 1, 0));  // column 0
+        }
+    }
+}
+
+}  // namespace
+
 void draw_wire_frame(scene_context& s, const model& m) {
     set_wire_attributes(s, m);
     if (!compute_scale(s, view_half_width)) return;
+    const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
-    if (n <= 0 || p.pdots.empty()) return;
+    // A model built without its line table (a one-off picture of the wire view) draws
+    // the grid lines its table would hold, from the grid itself.
+    const bool from_grid = n <= 0 && p.lines.empty() && grid_consistent(b, p) && (b.nu > 0 || b.nv > 0);
+    if ((n <= 0 && !from_grid) || p.pdots.empty()) return;
     // Every dot ends up to four grid lines: it is mapped to the device once for the pass.
     const size_t dots = size_t(p.pdots.size());
     wire_pass& w = buffers().wire;
@@ -258,6 +293,14 @@ void draw_wire_frame(scene_context& s, const model& m) {
         for (int64_t k = from; k < end; ++k) mapped[k] = image_to_device(s, first[k], device[k]) ? 1 : 0;
     });
     device_segment_batch batch(s);
+    auto add = [&](size_t from, size_t to) {
+        if (is_behind_eye(first[from]) || is_behind_eye(first[to])) return;
+        if (mapped[from] && mapped[to]) batch.add(device[from], device[to]);
+    };
+    if (from_grid) {
+        visit_grid_lines(b.nu, b.nv, add);
+        return;
+    }
     // The line records stream through once per pass: fetched well ahead, they do not
     // hold the loop up.
     constexpr int32_t lines_ahead = 256;
@@ -267,9 +310,7 @@ void draw_wire_frame(scene_context& s, const model& m) {
         if (line_kind(line) != line_kind_grid) continue;
         // Ends are pdot numbers, 1..dots where set.
         if (line.from < 1 || line.to < 1 || size_t(line.from) > dots || size_t(line.to) > dots) continue;
-        const size_t a = size_t(line.from - 1), b = size_t(line.to - 1);
-        if (is_behind_eye(first[a]) || is_behind_eye(first[b])) continue;
-        if (mapped[a] && mapped[b]) batch.add(device[a], device[b]);
+        add(size_t(line.from - 1), size_t(line.to - 1));
     }
 }
 

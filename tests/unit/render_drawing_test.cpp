@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry_fixture.h"
@@ -17,6 +18,7 @@
 #include "render/axes.h"
 #include "render/box_view.h"
 #include "model/colour_names.h"
+#include "model/mesh_construction.h"
 #include "render/coordinate_labels.h"
 #include "render/device_mapping.h"
 #include "render/image_mesh.h"
@@ -179,6 +181,55 @@ TEST_F(render_test, wire_frame_leaves_out_lines_behind_the_eye_zoomed_frame_keep
     scene.zoom_rect[3] = 30;
     draw_zoomed_wire_frame(scene, m);
     EXPECT_EQ(surface.count(surface_op_kind::line), 12u);
+}
+
+// The moves and lines of the wire frame, in order, with the points they went to.
+std::vector<std::pair<int, POINTL>> wire_strokes(const recording_surface& r) {
+    std::vector<std::pair<int, POINTL>> strokes;
+    for (const surface_op& op : r.ops())
+        if (op.kind == surface_op_kind::set_current_position || op.kind == surface_op_kind::line)
+            strokes.emplace_back(int(op.kind), op.point);
+    return strokes;
+}
+
+// A model built without its line table draws the wire frame from the grid: the same
+// strokes, in the same order and direction, as from the table, for flat grids of one
+// row or column of dots too, and with a dot behind the eye.
+TEST_F(render_test, wire_frame_without_its_line_table_draws_the_tables_strokes) {
+    struct grid_case {
+        int32_t nu, nv;
+        bool dot_behind_eye;
+    };
+    const grid_case cases[] = {{1, 1, false}, {2, 3, false}, {4, 1, false}, {1, 5, false}, {0, 3, false},
+                               {3, 0, false}, {6, 5, false}, {6, 5, true}};
+    for (const grid_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nu) + " x " + std::to_string(c.nv));
+        std::vector<std::pair<int, POINTL>> strokes[2];
+        for (const line_table_need need : {line_table_need::needed, line_table_need::not_drawn}) {
+            clear_all_models();
+            model& m = demo_models[0];
+            m.patches[0] = patch{demo_u_min, demo_u_max, demo_v_min, demo_v_max, demo_generators[0]};
+            first_body(m).nu = c.nu;
+            first_body(m).nv = c.nv;
+            construct_model(0, need);
+            ASSERT_EQ(m.in_use, 1);
+            reproject_model(m, reprojection::full);
+            body_proj& p = first_proj(m);
+            EXPECT_EQ(p.lines.empty(), need == line_table_need::not_drawn);
+            if (c.dot_behind_eye) p.pdots[(c.nv + 1) * 2 + 3].flags |= behind_eye;
+            surface.clear();
+            draw_wire_frame(scene, m);
+            strokes[need == line_table_need::not_drawn] = wire_strokes(surface);
+        }
+        const auto& from_table = strokes[0];
+        ASSERT_FALSE(from_table.empty());
+        const auto& from_grid = strokes[1];
+        ASSERT_EQ(from_grid.size(), from_table.size());
+        for (size_t k = 0; k < from_grid.size(); ++k) {
+            EXPECT_EQ(from_grid[k].first, from_table[k].first) << k;
+            EXPECT_EQ(from_grid[k].second, from_table[k].second) << k;
+        }
+    }
 }
 
 // Mean depth of the cell whose first corner maps to `start`.
