@@ -205,3 +205,36 @@ TEST_F(lit_box_test, lit_view_in_box_mode_draws_only_inside_the_box) {
 }
 
 }  // namespace
+
+namespace {
+
+class lit_storage_test : public geometry_test {};
+
+// The lit view keeps its triangle and point storage between pictures: a picture after
+// one of a larger mesh must show nothing of it.
+TEST_F(lit_storage_test, picture_after_a_larger_mesh_is_the_picture_drawn_before_it) {
+    raster_surface surface(320, 240);
+    scene.hps = &surface;
+    scene.window_cx = 320;
+    scene.window_cy = 240;
+    scene.centre_x = 160;
+    scene.centre_y = 120;
+    auto draw = [&](int slot, int32_t cells) {
+        model& m = build_demo(slot, cells, cells);
+        m.active = 1;
+        m.cover_surf = 1;
+        picture_style st;
+        st.shaded = true;
+        shaded_picture pic = begin_shaded_picture(scene, st);
+        add_shaded_model(pic, scene, m, false);
+        draw_shaded_models(pic, scene, false);
+        end_shaded_picture(pic, scene, false);
+        return surface.buffer();
+    };
+    const std::vector<uint32_t> sphere = draw(2, 12);
+    const std::vector<uint32_t> ripple = draw(6, 60);
+    EXPECT_NE(ripple, sphere);
+    EXPECT_EQ(draw(2, 12), sphere);
+}
+
+}  // namespace
