@@ -191,7 +191,9 @@ TEST_F(lit_box_test, lit_view_in_box_mode_draws_only_inside_the_box) {
         for (int x = 0; x < 320; ++x) {
             const bool inside = x >= 100 && x <= 199 && y >= 80 && y <= 159;
             const uint32_t p = surface.pixel(x, y);
-            if (!inside) EXPECT_EQ(p, marker) << x << "," << y;
+            if (!inside) {
+                EXPECT_EQ(p, marker) << x << "," << y;
+            }
             lit_inside += inside && p != marker && p != 0xFF000000;
         }
     EXPECT_GT(lit_inside, 100 * 80 / 4);
