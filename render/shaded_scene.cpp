@@ -120,9 +120,18 @@ float height_share(const height_range& r, float z) {
 // The colour of every mesh point of a covered model: lit or flat, by height or in the
 // model's own colour; into `out`.
 void point_colours(const model& m, surface_kind kind, const picture_style& st, const height_range& range,
-                   std::vector<rgb_colour>& out) {
+                   std::vector<rgb_colour>& out, std::vector<uint8_t>* turned_away = nullptr) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
+    uint8_t* away = nullptr;
+    if (turned_away) {
+        if (kind == surface_kind::lit) {
+            turned_away->resize(size_t(p.n_dots));
+            away = turned_away->data();
+        } else {
+            turned_away->clear();
+        }
+    }
     if (kind == surface_kind::hidden) {
         out.assign(size_t(p.n_dots), rgb_colour{});  // black
         return;
@@ -142,7 +151,10 @@ void point_colours(const model& m, surface_kind kind, const picture_style& st, c
             const dot& w = dots[k];
             rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, w.z)) : own;
             if (kind == surface_kind::lit && size_t(k) < normals.size()) {
-                const light_share l = head_light(normals[size_t(k)], {w.x, w.y, w.z}, eye_at);
+                const vec3 n = normals[size_t(k)];
+                const light_share l = head_light(n, {w.x, w.y, w.z}, eye_at);
+                if (away)
+                    away[k] = n.x * (eye_at.x - w.x) + n.y * (eye_at.y - w.y) + n.z * (eye_at.z - w.z) < 0.0f;
                 const float white = 255.0f * l.highlight;
                 c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
             }
@@ -157,6 +169,20 @@ uint32_t cell_diagonal(const body& b, const body_proj& p, int32_t i, int32_t j) 
     if (l < 1 || l > p.n_lines || l > p.lines.size()) return diagonal_13;
     const surf_line& line = p.lines[l];
     return line_kind(line) == line_kind_diagonal && line_diagonal(line) == diagonal_24 ? diagonal_24 : diagonal_13;
+}
+
+// A triangle whose corners all turn their backs to the eye gives way to a front side at
+// the same place: a surface that covers itself (the sphere traced twice) or a closed
+// surface's inner side would otherwise show both sides in stripes wherever the two
+// layers' planar triangles cross. Its w is scaled as a whole, so the interpolation of
+// colour across it is unchanged.
+constexpr float back_side_depth_share = 0.995f;
+
+void set_back_triangles_behind(shaded_vertex* v, const int32_t* k, const uint8_t* away) {
+    for (int t = 0; t < 6; t += 3) {
+        if (!(away[k[t] - 1] && away[k[t + 1] - 1] && away[k[t + 2] - 1])) continue;
+        for (int c = t; c < t + 3; ++c) v[c].w *= back_side_depth_share;
+    }
 }
 
 // Two triangles per cell whose four corners are in front of the eye, split along the
@@ -180,6 +206,7 @@ void add_surface_triangles(const model& m, const model_points& points, std::vect
         const rgb_colour& c = colour[size_t(k - 1)];
         return shaded_vertex{q.x, q.y, q.w, c.r, c.g, c.b};
     };
+    const uint8_t* away = points.turned_away.size() == at.size() ? points.turned_away.data() : nullptr;
     std::atomic<bool> left_out{false};
     parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
         bool any_left_out = false;
@@ -194,11 +221,15 @@ void add_surface_triangles(const model& m, const model_points& points, std::vect
                     continue;
                 }
                 const shaded_vertex c1 = corner(k1), c2 = corner(k2), c3 = corner(k3), c4 = corner(k4);
+                int32_t k[6];
                 if (cell_diagonal(b, p, i, j) == diagonal_24) {
                     v[0] = c1, v[1] = c2, v[2] = c4, v[3] = c2, v[4] = c3, v[5] = c4;
+                    k[0] = k1, k[1] = k2, k[2] = k4, k[3] = k2, k[4] = k3, k[5] = k4;
                 } else {
                     v[0] = c1, v[1] = c2, v[2] = c3, v[3] = c1, v[4] = c3, v[5] = c4;
+                    k[0] = k1, k[1] = k2, k[2] = k3, k[3] = k1, k[4] = k3, k[5] = k4;
                 }
+                if (away) set_back_triangles_behind(v, k, away);
             }
         }
         if (any_left_out) left_out.store(true, std::memory_order_relaxed);
@@ -544,7 +575,7 @@ void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_
     else
         points.at.clear();
     if (grid && kind != surface_kind::none) {
-        point_colours(m, kind, pic.style, pic.range, points.colour);
+        point_colours(m, kind, pic.style, pic.range, points.colour, &points.turned_away);
         add_surface_triangles(m, points, pic.corners, pic.used_corners);
     } else {
         points.colour.clear();

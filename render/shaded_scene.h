@@ -47,6 +47,7 @@ float eye_w(float x, float y, float z, float screen_dist);
 struct model_points {
     std::vector<depth_point> at;
     std::vector<rgb_colour> colour;
+    std::vector<uint8_t> turned_away;  // lit surfaces: 1 where the normal points away from the eye
 };
 
 struct shaded_picture {

@@ -261,6 +261,27 @@ TEST_F(shaded_view_test, sphere_is_brightest_at_its_nearest_point_and_darkens_to
     }
 }
 
+TEST_F(shaded_view_test, surface_covering_itself_shows_its_front_side_only) {
+    // The demo sphere is traced twice, the second time with its normals turned inwards:
+    // its picture must be the one of the sphere traced once on the same points, not
+    // stripes of its darker back side wherever the two layers' planar triangles cross.
+    const std::string options = " --view shaded --no-body-axes --no-world-axes";
+    const std::vector<uint32_t> once =
+        render("once", {}, "--model 3 --region 0,3.142,-3.142,3.142 --grid 40,80" + options);
+    const std::vector<uint32_t> twice = render("twice", {}, "--model 3 --grid 80,80" + options);
+    ASSERT_FALSE(once.empty());
+    ASSERT_FALSE(twice.empty());
+    int surface = 0, darker = 0;
+    for (size_t k = 0; k < once.size(); ++k) {
+        if (brightness(once[k]) == 0) continue;
+        ++surface;
+        // The back side is lit at about four fifths; rounding moves a level or two.
+        if (brightness(twice[k]) + 12 < brightness(once[k])) ++darker;
+    }
+    EXPECT_GT(surface, 3000);
+    EXPECT_LT(darker, surface / 200) << darker << " of " << surface << " pixels show the back side";
+}
+
 TEST_F(shaded_view_test, box_edges_behind_the_surface_are_hidden_only_in_the_shaded_view) {
     // A coarse mesh, so that the wire frame leaves the box edges behind it mostly bare.
     const std::string block = sphere_block(0, "Red", red_centre, 8, 16);
