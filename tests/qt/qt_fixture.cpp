@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -45,8 +49,12 @@ QApplication& test_application() {
     static int argc = 1;
     static char name[] = "orbalind_qt_tests";
     static char* argv[] = {name, nullptr};
-    // The profile goes to the test run's own folder, never to the user's.
-    static const bool own_profile = ::setenv("XDG_CONFIG_HOME", ORBALIND_TEST_OUTPUT "/config_qt", 1) == 0;
+    // The profile goes to the test run's own folder, never to the user's, and to one of
+    // this process's own: the test runner starts the cases as processes side by side, and
+    // one case's empty start must not clear the profile another is reading back.
+    static const std::string profile = ORBALIND_TEST_OUTPUT "/config_qt_" + std::to_string(::getpid());
+    static const bool own_profile = ::setenv("XDG_CONFIG_HOME", profile.c_str(), 1) == 0 &&
+                                    std::atexit([] { std::filesystem::remove_all(profile); }) == 0;
     (void)own_profile;
     // Kept for the whole process: Qt's own statics outlive the tests.
     static QApplication* app = new QApplication(argc, argv);
