@@ -276,6 +276,13 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
     std::memcpy(b.name, name, sizeof name);
     colour_from_name(colour, m);
     for (int a = 0; a < 3; ++a) b.axes[a] = axes[a];
+    settle_file_model(m);
+    return ascii_read_status::ok;
+}
+
+void settle_file_model(model& m) {
+    body& b = first_body(m);
+    body_proj& p = first_proj(m);
     p.grid_nx = p.grid_ny = image_grid_cells;
     p.n_dots = (b.nu + 1) * (b.nv + 1);
     p.n_lines = 3 * b.nu * b.nv + b.nu + b.nv;
@@ -288,5 +295,4 @@ ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reaso
     m.cover_surf = 0;
     m.active = 0;
     m.body_axes = 1;
-    return ascii_read_status::ok;
 }

@@ -24,6 +24,11 @@ enum class ascii_read_status {
 // nothing is kept of the block; `reason` says what was wrong.
 ascii_read_status read_ascii_model(text_stream& in, int slot, std::string* reason);
 
+// Makes the mesh just placed in `m` (points, nu and nv, name, colour, body axes) a file
+// model: its projection counts, wire box, projection and line table, and the options a
+// file model starts with (in use, a plain wire frame, not active, body axes on).
+void settle_file_model(model& m);
+
 // Reads block after block: a header of two words ("id:" and the record number, whose
 // low 16 bits are the record), the model data, then one word: "end" (any letter case) or
 // the end of the text stops, any other word not starting with a digit announces the

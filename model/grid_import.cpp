@@ -122,18 +122,7 @@ int install_imported_grid(const imported_grid& g, const std::string& name, LONG 
     b.view = &view_state;
     for (int a = 0; a < 3; ++a) b.axes[a] = view_state.world_axes[a];
     p.colour = colour;
-    p.grid_nx = p.grid_ny = image_grid_cells;
-    p.n_dots = n_dots;
-    p.n_lines = n_lines;
-    p.img_dx = p.img_dy = 0;
-    setup_wire_box(m);
-    project_body(eye, b, p);
-    construct_body_lines(eye, view_state.screen_dist, b, p);
-    m.in_use = 1;
-    m.hide_lines = 0;
-    m.cover_surf = 0;
-    m.active = 0;
-    m.body_axes = 1;
+    settle_file_model(m);
     reproject_model(m, reprojection::full);
     return slot;
 }

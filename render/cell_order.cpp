@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/bounds.h"
+#include "render/kept_storage.h"
 #include "view/projection.h"
 
 namespace {
@@ -105,22 +106,6 @@ bool neighbours_tie(const cell_set& c) {
         }
     }
     return false;
-}
-
-}  // namespace
-
-namespace {
-
-// Room for n elements in `v`, kept for later passes; false when the heap has none.
-template <typename T>
-bool room_for(std::vector<T>& v, size_t n) {
-    if (v.size() >= n) return true;
-    try {
-        v.resize(n);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace

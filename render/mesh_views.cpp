@@ -14,6 +14,7 @@
 #include "platform/pm_gpi.h"
 #include "render/device_mapping.h"
 #include "render/cell_order.h"
+#include "render/kept_storage.h"
 #include "render/line_clip.h"
 #include "render/polygon_clip.h"
 #include "view/projection.h"
@@ -45,18 +46,6 @@ bool grid_consistent(const body& b, const body_proj& p) {
 
 // Grid rows per piece of a parallel loop over the cells.
 int64_t rows_per_piece(int32_t dots_per_row) { return std::max<int64_t>(1, 4096 / std::max(dots_per_row, 1)); }
-
-// Room for n elements, kept for later passes; false when the heap has none.
-template <typename T>
-bool room_for(std::vector<T>& v, size_t n) {
-    if (v.size() >= n) return true;
-    try {
-        v.resize(n);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
 
 // What the covered and hidden-line views keep of one model's last pass: the keys, the
 // device point of every dot, which of them were mapped, which cells were drawable, and
