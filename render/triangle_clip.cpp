@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/depth_line_clip.h"
+
 namespace {
 
 // The edges of the box a polygon is cut against, in turn.
@@ -115,31 +117,5 @@ void clip_triangles_to_box(const device_box& box, size_t count, const shaded_ver
 
 bool clip_depth_line_to_box(const device_box& box, depth_point& a, depth_point& b) {
     if (box.empty()) return false;
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.w) || !std::isfinite(b.x) ||
-        !std::isfinite(b.y) || !std::isfinite(b.w))
-        return false;
-    double t0 = 0, t1 = 1;
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-    // Just inside the far sides, so that the pixel of an end stays in the box.
-    const double short_of = 1.0 / 1024.0;
-    auto cut = [&](double den, double num) {  // keeps den * t <= num
-        if (den == 0) return num >= 0;
-        const double t = num / den;
-        if (den > 0)
-            t1 = std::min(t1, t);
-        else
-            t0 = std::max(t0, t);
-        return t0 <= t1;
-    };
-    if (!cut(-dx, double(a.x) - box.x0) || !cut(dx, double(box.x1) - short_of - a.x) || !cut(-dy, double(a.y) - box.y0) ||
-        !cut(dy, double(box.y1) - short_of - a.y))
-        return false;
-    const depth_point p = a;
-    auto at = [&](double t) {
-        return depth_point{float(p.x + dx * t), float(p.y + dy * t), float(p.w + (double(b.w) - p.w) * t)};
-    };
-    const depth_point from = at(t0), to = at(t1);
-    a = from;
-    b = to;
-    return true;
+    return clip_depth_line(box.x0, box.y0, box.x1, box.y1, a, b);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/depth_line_clip.h"
 #include "platform/parallel_loops.h"
 #include "platform/raster/smooth_line.h"
 
@@ -168,36 +169,10 @@ void fill_binned(const depth_target& t, size_t count, const shaded_vertex* corne
     });
 }
 
-// Cuts p-q to the part inside `r` (parameter clipping), w following; false when nothing
-// of it is inside or an end is not finite.
+// Cuts p-q to the part inside `r`, w following; false when nothing of it is inside or an
+// end is not finite.
 bool clip_to_rect(const pixel_rect& r, depth_point& p, depth_point& q) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y) ||
-        !std::isfinite(p.w) || !std::isfinite(q.w))
-        return false;
-    double t0 = 0, t1 = 1;
-    const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
-    // Just inside the exclusive edges, so that the floor of an end stays in the picture.
-    const double inside = 1.0 / 1024.0;
-    auto cut = [&](double den, double num) {  // keeps den * t <= num
-        if (den == 0) return num >= 0;
-        const double t = num / den;
-        if (den > 0)
-            t1 = std::min(t1, t);
-        else
-            t0 = std::max(t0, t);
-        return t0 <= t1;
-    };
-    if (!cut(-dx, p.x - double(r.x0)) || !cut(dx, double(r.x1) - inside - p.x) || !cut(-dy, p.y - double(r.y0)) ||
-        !cut(dy, double(r.y1) - inside - p.y))
-        return false;
-    const depth_point a = p;
-    auto at = [&](double t) {
-        return depth_point{float(a.x + dx * t), float(a.y + dy * t), float(a.w + (double(q.w) - a.w) * t)};
-    };
-    const depth_point from = at(t0), to = at(t1);
-    p = from;
-    q = to;
-    return true;
+    return clip_depth_line(double(r.x0), double(r.y0), double(r.x1), double(r.y1), p, q);
 }
 
 }  // namespace
