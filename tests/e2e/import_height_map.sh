@@ -22,15 +22,6 @@ awk 'BEGIN {
 }' > "$heights"
 printf '1,2,3\n4,5\n6,7,8\n' > "$out/ragged.csv"
 
-answer_file_dialog() {
-    wait_window "$1"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$2"
-    sleep 0.3
-    xdotool key Return
-    sleep 1
-}
-
 start_x_server || fail "no free display"
 start_window_manager
 start_program

@@ -13,16 +13,6 @@ source "$(dirname "$0")/lib/e2e_common.bash"
 models="$out/models"
 mkdir -p "$models"
 
-# Types a name into the file dialog that has just opened, and accepts it.
-answer_file_dialog() {
-    wait_window "$1"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$2"
-    sleep 0.3
-    xdotool key Return
-    sleep 1
-}
-
 start_x_server || fail "no free display"
 start_window_manager
 cd "$models" || fail "no folder $models"

@@ -137,6 +137,17 @@ wait_window() {
     sleep 0.3
 }
 
+# Types a name or a path into the file dialog titled $1 that has just opened, and
+# accepts it.
+answer_file_dialog() {
+    wait_window "$1"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$2"
+    sleep 0.3
+    xdotool key Return
+    sleep 1
+}
+
 # Presses a push button of the active dialog by its mnemonic.
 dialog_button() {
     xdotool key --clearmodifiers "alt+$1"
