@@ -7,6 +7,7 @@
 #include "model/mesh_construction.h"
 #include "model/model.h"
 #include "platform/raster/raster_surface.h"
+#include "render/device_mapping.h"
 #include "shell/shell_flags.h"
 #include "view/observer.h"
 #include "view/projection.h"
@@ -49,6 +50,7 @@ struct ripple_scene {
         shell.mini_vr_mode = 1;  // reprojection without pointers
         reproject_model(*m, reprojection::full);
         shell.mini_vr_mode = 0;
+        compute_scale(scene, view_half_width);  // the device mapping a drawing pass computes
     }
     ~ripple_scene() { reset_scene_state(); }
 };

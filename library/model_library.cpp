@@ -18,7 +18,9 @@
 namespace {
 
 void draw_world_axes_if_on(scene_context& sc) {
-    if (shell.world_axes_on == 1) draw_world_axes(sc);
+    if (shell.world_axes_on != 1) return;
+    map_scene_to_device(sc);
+    draw_world_axes(sc);
 }
 
 int16_t& option_flag(model& m, model_option option) {
@@ -79,6 +81,7 @@ void select_demo_model(scene_context& sc, const DLGPARAM& param) {
     }
     clear_picture(sc);
     m.active = 0;
+    map_scene_to_device(sc);
     draw_model(sc, m);
 }
 
@@ -110,6 +113,7 @@ void toggle_model_option(model_option option) {
 }
 
 void draw_image_meshes(scene_context& sc) {
+    map_scene_to_device(sc);
     for_each_model_in_use([&](model& m) { draw_image_mesh(sc, m); });
 }
 

@@ -80,6 +80,7 @@ void screen_zoom_at(scene_context& sc, LONG x, LONG y) {
     sc.zoom_rect[2] = to_short(p.grid_y[j - 1]);
     sc.zoom_rect[3] = to_short(p.grid_y[j]);
     clear_picture(sc);
+    compute_zoom_scale(sc);
     draw_zoomed_wire_frame(sc, *found);
 }
 

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "platform/pm.h"
 #include "render/axes.h"
+#include "render/device_mapping.h"
 #include "render/mesh_views.h"
 #include "render/shaded_scene.h"
 #include "shell/shell_flags.h"
@@ -27,7 +28,7 @@ mesh_style mesh_style_of(scene_view view) {
 }
 
 // The pass through the depth buffer: lit surfaces or colours by height.
-void draw_shaded_pass(scene_context& s, const scene_pass& pass, int& count) {
+void draw_shaded_pass(const scene_context& s, const scene_pass& pass, int& count) {
     shaded_picture pic = begin_shaded_picture(s, shell_picture_style());
     if (pass.before_models) pass.before_models();
     for_each_model_in_use([&](model& m) {
@@ -41,7 +42,7 @@ void draw_shaded_pass(scene_context& s, const scene_pass& pass, int& count) {
     end_shaded_picture(pic, s, shell.world_axes_on == 1);
 }
 
-void draw_pass(scene_context& s, const scene_pass& pass, int& count) {
+void draw_pass(const scene_context& s, const scene_pass& pass, int& count) {
     // Show Wire Frames keeps to the wire frames of the original views.
     if (draws_through_depth(shell_picture_style()) && pass.view != scene_view::wire) {
         draw_shaded_pass(s, pass, count);
@@ -102,7 +103,10 @@ void create_label_font(HPS ps, const char* face) {
     GpiCreateLogFont(ps, nullptr, label_font_id, &attrs);
 }
 
+void map_scene_to_device(scene_context& sc) { use_device_mapping(sc, map_to_device(sc, view_half_width)); }
+
 int draw_scene(scene_context& sc, HPS ps, const scene_pass& pass) {
+    map_scene_to_device(sc);
     int count = 0;
     if (ps == sc.hps) {
         draw_pass(sc, pass, count);
@@ -112,8 +116,5 @@ int draw_scene(scene_context& sc, HPS ps, const scene_pass& pass) {
     scene_context other = sc;
     other.hps = ps;
     draw_pass(other, pass, count);
-    sc.scale = other.scale;
-    sc.zoom_scale = other.zoom_scale;
-    sc.zoom_scale_ready = other.zoom_scale_ready;
     return count;
 }

@@ -24,6 +24,10 @@ void reset_clip_box();
 // transformable font of this face, code page 850.
 void create_label_font(HPS ps, const char* face);
 
+// Computes the scene's device mapping from the observer's image half-width, for
+// drawers called outside draw_scene; draw_scene does this itself, once per pass.
+void map_scene_to_device(scene_context& sc);
+
 // How the models of a drawing pass are drawn; new views are added here.
 enum class scene_view {
     as_chosen,  // each model as its options choose
@@ -49,5 +53,6 @@ struct scene_pass {
 // One drawing pass into presentation space `ps` (the scene's own or any other of the
 // scene's size): the cleared picture, every chosen model in slot order, demo slots
 // first, with its body axes when on, then the world axes when on. Returns the number
-// of models drawn. The scene's device mapping is the one this pass computed.
+// of models drawn. The device mapping is computed once, before anything is drawn, and
+// is the scene's afterwards; the drawers only read the scene.
 int draw_scene(scene_context& sc, HPS ps, const scene_pass& pass);

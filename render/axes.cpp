@@ -35,10 +35,10 @@ bool axes_factor(const scene_context& s, float& factor) {
     return true;
 }
 
-void draw_world_axes(scene_context& s) {
+void draw_world_axes(const scene_context& s) {
     set_axes_attributes(s, CLR_YELLOW);
     float factor = 0;
-    if (!compute_scale(s, view_half_width) || !axes_factor(s, factor)) return;
+    if (!has_device_mapping(s) || !axes_factor(s, factor)) return;
     for (int a = 0; a < 3; ++a) {
         POINTL origin, tip;
         if (!image_to_device(s, scaled(s.world_axes_proj[2 * a], factor), origin) ||
@@ -50,10 +50,10 @@ void draw_world_axes(scene_context& s) {
     }
 }
 
-void draw_body_axes(scene_context& s, const model& m) {
+void draw_body_axes(const scene_context& s, const model& m) {
     set_axes_attributes(s, CLR_DARKGRAY);
     float factor = 0;
-    if (!compute_scale(s, view_half_width) || !axes_factor(s, factor)) return;
+    if (!has_device_mapping(s) || !axes_factor(s, factor)) return;
     const body_proj& proj = first_proj(m);
     POINTL z_origin;
     bool z_origin_known = false;

@@ -12,9 +12,9 @@ bool axes_factor(const scene_context& s, float& factor);
 
 // The three world axes in CLR_YELLOW, never clipped, each with its letter at the tip.
 // Draws nothing when the mapping or the axes factor is undefined.
-void draw_world_axes(scene_context& s);
+void draw_world_axes(const scene_context& s);
 
 // The body axes of the model in CLR_DARKGRAY (clipped to the clip box when box_mode is
 // 1, the letter at the clipped tip), then a dotted line from the window centre to the
 // z axis origin. Draws nothing when the mapping or the axes factor is undefined.
-void draw_body_axes(scene_context& s, const model& m);
+void draw_body_axes(const scene_context& s, const model& m);

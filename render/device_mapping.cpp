@@ -5,19 +5,23 @@
 #include <cstdlib>
 
 
-bool compute_scale(scene_context& s, float half_width) {
-    if (!std::isfinite(half_width) || half_width <= 0) {
-        s.scale = 0;
-        return false;
-    }
+device_mapping map_to_device(const scene_context& s, float half_width) {
+    device_mapping m;
+    if (!std::isfinite(half_width) || half_width <= 0) return m;
     const float a = s.centre_x / half_width;
     const float b = s.centre_y / half_width;
-    s.scale = a < b ? a : b;
-    if (!std::isfinite(s.scale)) {
-        s.scale = 0;
-        return false;
-    }
-    return true;
+    const float scale = a < b ? a : b;
+    if (std::isfinite(scale)) m.scale = scale;
+    return m;
+}
+
+void use_device_mapping(scene_context& s, const device_mapping& m) { s.scale = m.scale; }
+
+bool compute_scale(scene_context& s, float half_width) {
+    use_device_mapping(s, map_to_device(s, half_width));
+    // A window too small to have a centre maps with scale 0 and still counts as mapped.
+    return std::isfinite(half_width) && half_width > 0 && std::isfinite(s.centre_x / half_width) &&
+           std::isfinite(s.centre_y / half_width);
 }
 
 bool device_to_image(const scene_context& s, POINTL d, pdot& p) {

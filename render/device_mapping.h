@@ -1,6 +1,7 @@
 // Mapping between image coordinates (world units in the screen plane) and device
-// pixels of the client window, for the normal and the zoomed view. Writes only
-// `scale` and `zoom_scale` of the scene; allocates nothing.
+// pixels of the client window, for the normal and the zoomed view. Computed once per
+// drawing pass, before the first drawer; the drawers only read it. Writes only
+// `scale`, `zoom_scale` and `zoom_scale_ready` of the scene; allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,22 @@
 // false and sets scale to 0 when half_width is zero, negative or non-finite: then
 // nothing may be drawn from image points.
 bool compute_scale(scene_context& s, float half_width);
+
+// The device mapping of one drawing pass, as a value: what compute_scale would set.
+struct device_mapping {
+    float scale = 0;  // device pixels per image unit; 0 when undefined
+};
+
+// The mapping of scene s for image half-width half_width; reads the scene's centre and
+// writes nothing. scale is 0 when half_width is zero, negative or non-finite.
+device_mapping map_to_device(const scene_context& s, float half_width);
+
+// Makes m the mapping the drawers of the coming pass read from s.
+void use_device_mapping(scene_context& s, const device_mapping& m);
+
+// True when the scene holds a defined mapping (a scale other than 0): the drawers draw
+// nothing from image points without one.
+inline bool has_device_mapping(const scene_context& s) { return s.scale != 0; }
 
 // Device point of an image point: trunc(scale) * img + centre, truncated toward zero
 // and saturated. False, `out` untouched, when the result is not a number.

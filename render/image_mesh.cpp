@@ -33,8 +33,8 @@ void marker_line(const scene_context& s, double x1, double y1, double x2, double
 
 }  // namespace
 
-void draw_image_mesh(scene_context& s, const model& m) {
-    if (!compute_scale(s, view_half_width)) return;
+void draw_image_mesh(const scene_context& s, const model& m) {
+    if (!has_device_mapping(s)) return;
     GpiSetColor(s.hps, CLR_PALEGRAY);
     GpiSetLineType(s.hps, LINETYPE_ALTERNATE);
     const body_proj& p = first_proj(m);
@@ -55,7 +55,7 @@ void point_in_image_mesh(const model& m, const pdot& p, int16_t& inside) {
     inside = in_column && in_row ? 1 : 0;
 }
 
-void draw_focus_marker(scene_context& s, LONG x, LONG y, int16_t mode) {
+void draw_focus_marker(const scene_context& s, LONG x, LONG y, int16_t mode) {
     if (mode == focus_marker_show) GpiSetColor(s.hps, CLR_DARKGRAY);
     if (mode == focus_marker_cover) GpiSetColor(s.hps, CLR_BLACK);
     GpiSetLineType(s.hps, LINETYPE_ALTERNATE);

@@ -9,7 +9,7 @@
 
 // The grid_ny + 1 rows and grid_nx + 1 columns of the image grid, dotted, in
 // CLR_PALEGRAY, over the current picture; the line type is solid again afterwards.
-void draw_image_mesh(scene_context& s, const model& m);
+void draw_image_mesh(const scene_context& s, const model& m);
 
 // inside = 1 when the image point (img_x, img_y of p) lies strictly inside some cell of
 // the model's image grid (a point on a grid line is outside), else 0.
@@ -19,4 +19,4 @@ enum focus_marker_mode : int16_t { focus_marker_show = 0, focus_marker_cover = 1
 
 // A dotted cross and circle of radius 12 pixels about device point (x, y): CLR_DARKGRAY
 // to show it, CLR_BLACK to cover it (other modes keep the colour). Never clipped.
-void draw_focus_marker(scene_context& s, LONG x, LONG y, int16_t mode);
+void draw_focus_marker(const scene_context& s, LONG x, LONG y, int16_t mode);

@@ -261,9 +261,9 @@ void visit_grid_lines(int32_t nu, int32_t nv, Add&& add) {
 
 }  // namespace
 
-void draw_wire_frame(scene_context& s, const model& m) {
+void draw_wire_frame(const scene_context& s, const model& m) {
     set_wire_attributes(s, m);
-    if (!compute_scale(s, view_half_width)) return;
+    if (!has_device_mapping(s)) return;
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();
@@ -303,9 +303,9 @@ void draw_wire_frame(scene_context& s, const model& m) {
     }
 }
 
-void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) {
+void draw_cell_quads(const scene_context& s, const model& m, LONG outline, LONG fill) {
     GpiSetBackMix(s.hps, BM_OVERPAINT);
-    if (!compute_scale(s, view_half_width)) return;
+    if (!has_device_mapping(s)) return;
     GpiSetPattern(s.hps, PATSYM_SOLID);
     GpiSetColor(s.hps, outline);
     AREABUNDLE area;
@@ -330,17 +330,17 @@ void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill) 
     paint_cells(s, c, buffers().series);
 }
 
-void draw_hidden_line_view(scene_context& s, const model& m) { draw_cell_quads(s, m, CLR_BLUE, CLR_BLACK); }
+void draw_hidden_line_view(const scene_context& s, const model& m) { draw_cell_quads(s, m, CLR_BLUE, CLR_BLACK); }
 
-void draw_covered_view(scene_context& s, const model& m) {
+void draw_covered_view(const scene_context& s, const model& m) {
     draw_cell_quads(s, m, CLR_BLACK, first_proj(m).colour);
 }
 
-void draw_contour_lines(scene_context& s, model& m) {
+void draw_contour_lines(const scene_context& s, model& m) {
     GpiSetBackColor(s.hps, CLR_BLACK);
     GpiSetBackMix(s.hps, BM_OVERPAINT);
     GpiSetColor(s.hps, CLR_WHITE);
-    if (!compute_scale(s, view_half_width)) return;
+    if (!has_device_mapping(s)) return;
     body_proj& p = first_proj(m);
     line_queue& contour = p.visual_bound_lines;
     // An empty list is left alone: taking from it would mark it unusable.
@@ -351,9 +351,8 @@ void draw_contour_lines(scene_context& s, model& m) {
     });
 }
 
-void draw_zoomed_wire_frame(scene_context& s, const model& m) {
+void draw_zoomed_wire_frame(const scene_context& s, const model& m) {
     set_wire_attributes(s, m);
-    compute_zoom_scale(s);
     if (s.zoom_scale_ready == 0) return;
     const body_proj& p = first_proj(m);
     const int32_t n = p.n_lines < p.lines.size() ? p.n_lines : p.lines.size();

@@ -17,20 +17,20 @@ extern cell_pass_tally cell_pass_counts;
 
 // The grid lines (never the diagonals) in CLR_BLUE when the model is active, else
 // CLR_DARKBLUE; a line with an end behind the eye is left out.
-void draw_wire_frame(scene_context& s, const model& m);
+void draw_wire_frame(const scene_context& s, const model& m);
 // Every cell as a quadrilateral, farthest first, filled with `fill` and outlined in
 // `outline`: the common body of the hidden-line and the covered view. Clipped to the
 // clip box when box_mode is 1. The buffers (keys, order, device points) are kept per
 // model slot and reused while the grid's size holds; a pass whose keys, device points
 // and drawable cells all come out as in the last pass paints in the kept order without
 // sorting. When the buffers cannot be had nothing is drawn.
-void draw_cell_quads(scene_context& s, const model& m, LONG outline, LONG fill);
+void draw_cell_quads(const scene_context& s, const model& m, LONG outline, LONG fill);
 // Cells filled black and outlined in CLR_BLUE.
-void draw_hidden_line_view(scene_context& s, const model& m);
+void draw_hidden_line_view(const scene_context& s, const model& m);
 // Cells filled in the model's colour and outlined in black.
-void draw_covered_view(scene_context& s, const model& m);
+void draw_covered_view(const scene_context& s, const model& m);
 // The visual-boundary lines in CLR_WHITE, in list order; the list is left as it was.
-void draw_contour_lines(scene_context& s, model& m);
+void draw_contour_lines(const scene_context& s, model& m);
 // The wire frame in the zoomed view of the screen zoom; lines touching points behind
 // the eye are drawn too.
-void draw_zoomed_wire_frame(scene_context& s, const model& m);
+void draw_zoomed_wire_frame(const scene_context& s, const model& m);

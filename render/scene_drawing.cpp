@@ -4,7 +4,7 @@
 #include "render/mesh_views.h"
 #include "render/wire_box.h"
 
-void clear_picture(scene_context& s) {
+void clear_picture(const scene_context& s) {
     GpiSetColor(s.hps, CLR_BLACK);
     if (s.box_mode == 1) {
         const POINTL from{s.clip_box[clip_left], s.clip_box[clip_bottom]};
@@ -19,7 +19,7 @@ void clear_picture(scene_context& s) {
     }
 }
 
-void draw_model(scene_context& s, model& m, mesh_style style) {
+void draw_model(const scene_context& s, model& m, mesh_style style) {
     if (m.solid_coord == 1)
         draw_solid_box_back(s, m);
     else if (m.wire_box == 1)

@@ -6,7 +6,7 @@
 #include "model/model.h"
 
 // Black over the whole window, or over the clip box only when box_mode is 1.
-void clear_picture(scene_context& s);
+void clear_picture(const scene_context& s);
 
 // How a model's mesh is drawn: as its options choose, or one view whatever they say.
 enum class mesh_style {
@@ -17,4 +17,4 @@ enum class mesh_style {
 
 // Back of the box (solid faces win over the wire box), then the mesh in `style`, then
 // the front edges of the wire box.
-void draw_model(scene_context& s, model& m, mesh_style style = mesh_style::as_chosen);
+void draw_model(const scene_context& s, model& m, mesh_style style = mesh_style::as_chosen);

@@ -359,7 +359,7 @@ depth_point between(const depth_point& a, const depth_point& b, float t) {
 
 // The wire box: the edges and the 10 x 10 grid of the three faces turned away from the
 // eye, and the three edges through the corner nearest it, all depth-tested; the labels.
-void draw_box_lines(scene_context& s, model& m) {
+void draw_box_lines(const scene_context& s, model& m) {
     constexpr int intervals = 10;
     box_view view;
     const pdot* near_corner = analyse_box_view(eye, m, view);
@@ -423,7 +423,7 @@ void draw_contour(const scene_context& s, model& m) {
 }
 
 // The body axes, depth-tested, with their letters at the tips.
-void draw_body_axis_lines(scene_context& s, const model& m) {
+void draw_body_axis_lines(const scene_context& s, const model& m) {
     float factor = 0;
     if (!axes_factor(s, factor)) return;
     const body& b = first_body(m);
@@ -492,7 +492,7 @@ height_range coloured_height_range(bool all_covered) {
     return r;
 }
 
-void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& range) {
+void draw_colour_bar(const scene_context& s, colour_map_kind map, const height_range& range) {
     if (!range.known) return;
     constexpr int steps = 64;
     constexpr float bar_width = 16, gap = 6, margin = 8;
@@ -536,7 +536,7 @@ void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& 
     }
 }
 
-shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st) {
+shaded_picture begin_shaded_picture(const scene_context& s, const picture_style& st) {
     shaded_picture pic;
     pic.style = st;
     pic.corners.swap(kept_corners());
@@ -545,13 +545,13 @@ shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st) {
     clear_picture(s);
     if (!s.hps) return pic;  // no presentation space: nothing to draw into
     s.hps->set_smooth_edges(st.smooth);
-    pic.mapped = compute_scale(s, view_half_width);
+    pic.mapped = has_device_mapping(s);
     pic.exact = s.hps->has_depth_buffer();
     if (pic.mapped && pic.exact) s.hps->begin_depth_pass();
     return pic;
 }
 
-void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_covered) {
+void add_shaded_model(shaded_picture& pic, const scene_context& s, model& m, bool all_covered) {
     if (!pic.mapped) return;
     if (pic.models.empty() && pic.style.colours == colour_source::height) pic.range = coloured_height_range(all_covered);
     pic.models.push_back(&m);
@@ -583,7 +583,7 @@ void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_
     pic.points.push_back(std::move(points));
 }
 
-void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_lines) {
+void draw_shaded_models(shaded_picture& pic, const scene_context& s, bool contour_lines) {
     if (!pic.mapped) return;
     if (!pic.exact) sort_far_first(pic.corners, pic.used_corners);
     if (s.box_mode == 1 && pic.used_corners > 0) {
@@ -609,7 +609,7 @@ void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_line
     }
 }
 
-void end_shaded_picture(shaded_picture& pic, scene_context& s, bool world_axes) {
+void end_shaded_picture(shaded_picture& pic, const scene_context& s, bool world_axes) {
     if (!pic.mapped) return;
     if (pic.exact) s.hps->end_depth_pass();
     if (world_axes) draw_world_axes(s);

@@ -63,14 +63,14 @@ struct shaded_picture {
     size_t used_corners = 0;
 };
 
-shaded_picture begin_shaded_picture(scene_context& s, const picture_style& st);
+shaded_picture begin_shaded_picture(const scene_context& s, const picture_style& st);
 // `all_covered`: the model is drawn covered whatever its own options say.
-void add_shaded_model(shaded_picture& pic, scene_context& s, model& m, bool all_covered);
+void add_shaded_model(shaded_picture& pic, const scene_context& s, model& m, bool all_covered);
 // The gathered surfaces, then every model's lines (the contour lines too when asked).
-void draw_shaded_models(shaded_picture& pic, scene_context& s, bool contour_lines);
+void draw_shaded_models(shaded_picture& pic, const scene_context& s, bool contour_lines);
 // Closes the depth pass; the world axes when asked, the colour bar with height colours.
-void end_shaded_picture(shaded_picture& pic, scene_context& s, bool world_axes);
+void end_shaded_picture(shaded_picture& pic, const scene_context& s, bool world_axes);
 
 // The colour bar of `range` at the right edge of the picture, lowest colour at the
 // bottom, with the range's ends written "%.2f" beside it in CLR_WHITE.
-void draw_colour_bar(scene_context& s, colour_map_kind map, const height_range& range);
+void draw_colour_bar(const scene_context& s, colour_map_kind map, const height_range& range);

@@ -69,9 +69,9 @@ bool build_face_grid(const scene_context& s, model& m, int f, polygon_buffer& po
     return true;
 }
 
-void draw_wire_box_back(scene_context& s, model& m) {
+void draw_wire_box_back(const scene_context& s, model& m) {
     set_box_attributes(s);
-    if (!compute_scale(s, view_half_width)) return;
+    if (!has_device_mapping(s)) return;
     box_view view;
     analyse_box_view(eye, m, view);
     polygon_buffer polygon;
@@ -84,9 +84,9 @@ void draw_wire_box_back(scene_context& s, model& m) {
     }
 }
 
-void draw_solid_box_back(scene_context& s, model& m) {
+void draw_solid_box_back(const scene_context& s, model& m) {
     set_box_attributes(s);
-    if (!compute_scale(s, view_half_width)) return;
+    if (!has_device_mapping(s)) return;
     box_view view;
     analyse_box_view(eye, m, view);
     GpiSetPattern(s.hps, PATSYM_SOLID);
@@ -108,9 +108,9 @@ void draw_solid_box_back(scene_context& s, model& m) {
     }
 }
 
-void draw_box_front(scene_context& s, model& m) {
+void draw_box_front(const scene_context& s, model& m) {
     set_box_attributes(s);
-    if (!compute_scale(s, view_half_width)) return;
+    if (!has_device_mapping(s)) return;
     box_view view;
     const pdot* near_corner = analyse_box_view(eye, m, view);
     for (int16_t f : view.near_faces) {

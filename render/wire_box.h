@@ -15,8 +15,8 @@
 bool build_face_grid(const scene_context& s, model& m, int f, polygon_buffer& polygon, int na, int nb);
 
 // Back faces as wire frames with their grids and, with num_labels, their labels.
-void draw_wire_box_back(scene_context& s, model& m);
+void draw_wire_box_back(const scene_context& s, model& m);
 // Back faces filled in CLR_CYAN and outlined, all three before any grid line or label.
-void draw_solid_box_back(scene_context& s, model& m);
+void draw_solid_box_back(const scene_context& s, model& m);
 // The three box edges that meet at the corner nearest the eye (each drawn twice).
-void draw_box_front(scene_context& s, model& m);
+void draw_box_front(const scene_context& s, model& m);

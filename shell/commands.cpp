@@ -191,7 +191,10 @@ void dispatch_command(HWND hwnd, MPARAM mp1, MPARAM) {
     case IDM_WIRE_FRAME: show_wire_frames(scene); break;
     case IDM_COVER_SURFACE: show_covered_surfaces(scene); break;
     case IDM_BODY_COORD: break;
-    case IDM_WORLD_COORD: draw_world_axes(scene); break;
+    case IDM_WORLD_COORD:
+        map_scene_to_device(scene);
+        draw_world_axes(scene);
+        break;
     case IDM_WORLD_COORDINATE:
         toggle_flag(hwnd, shell.world_axes_on, IDM_WORLD_COORDINATE);
         save_option("world_axes_on", shell.world_axes_on);

@@ -8,6 +8,7 @@
 #include "command_test_support.h"
 #include "library/scene_session.h"
 #include "platform/raster/raster_surface.h"
+#include "render/device_mapping.h"
 #include "shell/title_screen.h"
 
 namespace {
@@ -44,6 +45,21 @@ TEST_F(scene_session_test, another_surface_gets_the_window_picture_and_the_windo
     EXPECT_EQ(surface().drawing_count(), 0u);
     const uint32_t* shown = raster().pixels();
     EXPECT_TRUE(std::equal(elsewhere.begin(), elsewhere.end(), shown));
+}
+
+// The mapping is the pass's own: one left in the scene by an earlier window size or
+// observer changes nothing drawn, and the scene holds the pass's mapping afterwards.
+TEST_F(scene_session_test, a_pass_maps_the_scene_itself_whatever_mapping_it_held) {
+    const float mapped = map_to_device(scene, view_half_width).scale;
+    ASSERT_GT(mapped, 0.0f);
+    for (float stale : {0.0f, mapped * 3.0f}) {
+        SCOPED_TRACE(stale);
+        scene.scale = stale;
+        const std::vector<uint32_t> elsewhere = draw_elsewhere(scene_view::as_chosen);
+        EXPECT_EQ(scene.scale, mapped);
+        const uint32_t* shown = raster().pixels();
+        EXPECT_TRUE(std::equal(elsewhere.begin(), elsewhere.end(), shown));
+    }
 }
 
 TEST_F(scene_session_test, overriding_views_leave_the_model_options_as_they_were) {

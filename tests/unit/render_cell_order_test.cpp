@@ -221,6 +221,7 @@ TEST_F(covered_picture_test, covered_view_paints_the_picture_of_index_sort_order
         SCOPED_TRACE(c.name);
         model& m = build_demo(c.slot, c.grid, c.grid);
         reproject_model(m, reprojection::full);
+        compute_scale(scene, view_half_width);
         scene.box_mode = c.box_mode;
         raster_surface fast(1600, 1000), reference(1600, 1000);
         scene.hps = &fast;

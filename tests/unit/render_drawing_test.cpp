@@ -47,10 +47,12 @@ protected:
         scene.clip_box[clip_top] = cy;
     }
 
-    // A demo model built and reprojected as the program does, with all options off.
+    // A demo model built and reprojected as the program does, with all options off,
+    // and the scene mapped to the device as a drawing pass maps it.
     model& demo(int k, int32_t nu, int32_t nv) {
         model& m = build_demo(k, nu, nv);
         reproject_model(m, reprojection::full);
+        compute_scale(scene, view_half_width);
         return m;
     }
 
@@ -179,6 +181,7 @@ TEST_F(render_test, wire_frame_leaves_out_lines_behind_the_eye_zoomed_frame_keep
     scene.zoom_rect[1] = 40;
     scene.zoom_rect[2] = 0;
     scene.zoom_rect[3] = 30;
+    compute_zoom_scale(scene);
     draw_zoomed_wire_frame(scene, m);
     EXPECT_EQ(surface.count(surface_op_kind::line), 12u);
 }
@@ -217,6 +220,7 @@ TEST_F(render_test, wire_frame_without_its_line_table_draws_the_tables_strokes) 
             body_proj& p = first_proj(m);
             EXPECT_EQ(p.lines.empty(), need == line_table_need::not_drawn);
             if (c.dot_behind_eye) p.pdots[(c.nv + 1) * 2 + 3].flags |= behind_eye;
+            compute_scale(scene, view_half_width);
             surface.clear();
             draw_wire_frame(scene, m);
             strokes[need == line_table_need::not_drawn] = wire_strokes(surface);
@@ -256,6 +260,7 @@ TEST_F(render_test, covered_view_draws_each_cell_once_farthest_first) {
         // A sphere patch: its cells lie at clearly different distances from the eye.
         model& m = build_demo(2, g.nu, g.nv, 0.2f, 2.8f, 0.3f, 2.9f);
         reproject_model(m, reprojection::full);
+        compute_scale(scene, view_half_width);
         m.active = 1;
         surface.clear();
         draw_covered_view(scene, m);
@@ -437,6 +442,7 @@ TEST_F(render_test, undefined_observer_draws_nothing_but_the_cleared_picture) {
     m.num_labels = 1;
     for (float undefined : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
         view_half_width = undefined;
+        EXPECT_FALSE(compute_scale(scene, view_half_width));
         for (int16_t cover : {0, 1}) {
             m.cover_surf = cover;
             surface.clear();

@@ -38,6 +38,7 @@ protected:
 
     // The redraw of the program for one model with its body axes, then the world axes.
     void draw_picture(model& m) {
+        compute_scale(scene, view_half_width);
         clear_picture(scene);
         draw_model(scene, m);
         if (m.body_axes == 1) draw_body_axes(scene, m);

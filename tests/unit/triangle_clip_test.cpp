@@ -12,6 +12,7 @@
 
 #include "geometry_fixture.h"
 #include "platform/raster/raster_surface.h"
+#include "render/device_mapping.h"
 #include "render/shaded_scene.h"
 #include "render/triangle_clip.h"
 
@@ -175,6 +176,7 @@ TEST_F(lit_box_test, lit_view_in_box_mode_draws_only_inside_the_box) {
         std::fill(surface.pixels(), surface.pixels() + 320 * 240, marker);
         picture_style st;
         st.shaded = true;
+        compute_scale(scene, view_half_width);
         shaded_picture pic = begin_shaded_picture(scene, st);
         add_shaded_model(pic, scene, m, false);
         draw_shaded_models(pic, scene, false);
@@ -227,6 +229,7 @@ TEST_F(lit_storage_test, picture_after_a_larger_mesh_is_the_picture_drawn_before
         m.cover_surf = 1;
         picture_style st;
         st.shaded = true;
+        compute_scale(scene, view_half_width);
         shaded_picture pic = begin_shaded_picture(scene, st);
         add_shaded_model(pic, scene, m, false);
         draw_shaded_models(pic, scene, false);
