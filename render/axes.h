@@ -5,7 +5,7 @@
 
 #include "model/model.h"
 
-// (window_cy / 5) / (img_y of the world z tip) / scale, after compute_scale. False when
+// (window_cy / 5) / (img_y of the world z tip) / scale, the scale of the pass. False when
 // it is undefined: the eye looks along the z axis (z tip at image height 0) or the
 // mapping is undefined.
 bool axes_factor(const scene_context& s, float& factor);

@@ -31,6 +31,7 @@ void draw_hidden_line_view(const scene_context& s, const model& m);
 void draw_covered_view(const scene_context& s, const model& m);
 // The visual-boundary lines in CLR_WHITE, in list order; the list is left as it was.
 void draw_contour_lines(const scene_context& s, model& m);
-// The wire frame in the zoomed view of the screen zoom; lines touching points behind
-// the eye are drawn too.
+// The wire frame in the zoomed view of the screen zoom, magnified by the zoom_scale
+// compute_zoom_scale left in the scene (nothing before it); lines touching points
+// behind the eye are drawn too.
 void draw_zoomed_wire_frame(const scene_context& s, const model& m);
