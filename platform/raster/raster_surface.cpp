@@ -132,6 +132,8 @@ constexpr ULONG banded_series_min = 512;
 // fewest rows of a band.
 constexpr int bands_per_thread = 4;
 constexpr int least_band_rows = 8;
+// Fewest polygons of a series that one thread shares out to the bands.
+constexpr int64_t series_slice_least = 4096;
 
 // The pixels a solid, overpainting outlined polygon is drawn into: the picture, the
 // rectangle it is clipped to and the two colours.
@@ -598,44 +600,59 @@ bool raster_surface::polygon_series_in_bands(ULONG count, const POLYGON* list) {
     if (threads == 1 || count < banded_series_min) return false;
     const int bands = std::min(threads * bands_per_thread, std::max(1, height_ / least_band_rows));
     if (bands < 2) return false;
-    // Each polygon's rows, found once for all bands; a polygon of too many points sends
-    // the whole series down the one-by-one path.
-    if (series_rows_.size() < size_t(count)) series_rows_.resize(size_t(count));
+    const int64_t band_rows = (int64_t(height_) + bands - 1) / bands;
+    // Each polygon is shared out once to the bands whose rows it touches, a slice of the
+    // series per thread, so that a band does not scan the polygons of a series lying
+    // elsewhere in the picture. A polygon of too many points sends the whole series down
+    // the one-by-one path.
+    const int64_t slices = std::min<int64_t>(bands, (int64_t(count) + series_slice_least - 1) / series_slice_least);
+    const size_t lists = size_t(slices * bands);
+    if (series_bins_.size() < lists) series_bins_.resize(lists);
+    const int64_t clip_low = std::max<int64_t>(clip_.y0, 0), clip_high = std::min<int64_t>(clip_.y1, height_) - 1;
     std::atomic<bool> too_large{false};
-    parallel_ranges(count, 4096, [&](int64_t first, int64_t end) {
-        for (int64_t k = first; k < end; ++k) {
-            const POLYGON& p = list[k];
-            row_span& rows = series_rows_[size_t(k)];
-            if (p.ulPoints == 0 || !p.aPointl) {
-                rows = {INT32_MAX, INT32_MIN};  // meets no band
-                continue;
+    parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
+        for (int64_t slice = first_slice; slice < end_slice; ++slice) {
+            std::vector<uint32_t>* own = &series_bins_[size_t(slice * bands)];
+            for (int b = 0; b < bands; ++b) own[b].clear();
+            const ULONG from = ULONG(int64_t(count) * slice / slices);
+            const ULONG to = ULONG(int64_t(count) * (slice + 1) / slices);
+            for (ULONG k = from; k < to; ++k) {
+                const POLYGON& p = list[k];
+                if (p.ulPoints == 0 || !p.aPointl) continue;
+                if (p.ulPoints > polygon_series_points) {
+                    too_large.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                int32_t lo = p.aPointl[0].y, hi = lo;
+                for (ULONG i = 1; i < p.ulPoints; ++i) {
+                    lo = std::min(lo, p.aPointl[i].y);
+                    hi = std::max(hi, p.aPointl[i].y);
+                }
+                // The band clips are the clip cut to each band's rows: the polygon meets
+                // those from the one holding its lowest row inside the clip to the one
+                // holding its highest.
+                const int64_t low = std::max<int64_t>(lo, clip_low), high = std::min<int64_t>(hi, clip_high);
+                if (low > high) continue;
+                for (int64_t b = low / band_rows, b1 = high / band_rows; b <= b1; ++b) own[b].push_back(k);
             }
-            if (p.ulPoints > polygon_series_points) too_large.store(true, std::memory_order_relaxed);
-            int32_t lo = p.aPointl[0].y, hi = lo;
-            for (ULONG i = 1; i < p.ulPoints; ++i) {
-                lo = std::min(lo, p.aPointl[i].y);
-                hi = std::max(hi, p.aPointl[i].y);
-            }
-            rows = {lo, hi};
         }
     });
     if (too_large.load()) return false;
-    // Every band draws, in the series' order, each polygon that touches its rows, clipped
-    // to them: within a band the pixels come out as one pass over the series paints them.
-    const int64_t band_rows = (int64_t(height_) + bands - 1) / bands;
+    // Every band draws the polygons that touch its rows, clipped to them, slice by slice
+    // in the series' order: within a band the pixels come out as one pass over the series
+    // paints them.
     parallel_ranges(bands, 1, [&](int64_t first_band, int64_t end_band) {
         for (int64_t band = first_band; band < end_band; ++band) {
             const pixel_rect rows{0, band * band_rows, width_, std::min<int64_t>(height_, (band + 1) * band_rows)};
             paint_target t{buffer_.data(), width_, height_, intersect(clip_, rows), line_pixel_, area_pixel_};
             if (t.clip.empty()) continue;
-            for (ULONG k = 0; k < count; ++k) {
-                const row_span& r = series_rows_[k];
-                if (r.high < t.clip.y0 || r.low >= t.clip.y1) continue;
-                const POLYGON& p = list[k];
-                if (p.ulPoints == 0 || !p.aPointl) continue;
-                const POINTL start = p.aPointl[0];
-                if (p.ulPoints <= 4 && ::small_outlined_polygon(t, start, p.aPointl, p.ulPoints)) continue;
-                outlined_polygon(t, start, p.aPointl, p.ulPoints);
+            for (int64_t slice = 0; slice < slices; ++slice) {
+                for (uint32_t k : series_bins_[size_t(slice * bands + band)]) {
+                    const POLYGON& p = list[k];
+                    const POINTL start = p.aPointl[0];
+                    if (p.ulPoints <= 4 && ::small_outlined_polygon(t, start, p.aPointl, p.ulPoints)) continue;
+                    outlined_polygon(t, start, p.aPointl, p.ulPoints);
+                }
             }
         }
     });

@@ -186,11 +186,10 @@ private:
     // Polygon edges and row crossings of figures too large for the stack buffers.
     std::vector<poly_edge> edge_heap_;
     std::vector<int64_t> crossing_heap_;
-    // Lowest and highest row of each polygon of a series drawn band by band.
-    struct row_span {
-        int32_t low, high;
-    };
-    std::vector<row_span> series_rows_;
+    // The polygons of a series drawn band by band, shared out to the bands whose rows
+    // they touch: one list per slice of the series and band, kept between series so that
+    // later series reuse their room.
+    std::vector<std::vector<uint32_t>> series_bins_;
 
     LONG char_set_ = LCID_DEFAULT;
     // Logical fonts by identifier; a registered identifier may hold no font.

@@ -428,61 +428,75 @@ TEST(raster_surface, polygon_series_fills_as_polygons_one_by_one) {
 // A long series of outlined cells is spread over the threads band by band; whatever
 // the number of threads, the picture and the end position are those of the polygons
 // drawn one by one. The shapes cross many bands and the picture's edges, and some have
-// more points than a mesh cell.
+// more points than a mesh cell. The longer series are shared out to the bands in
+// several slices, one of them with a polygon too large for the bands late in the series.
 TEST(raster_surface, long_polygon_series_paints_the_same_for_any_thread_count) {
     struct thread_count_guard {
         int kept = thread_count();
         ~thread_count_guard() { set_thread_count(kept); }
     } guard;
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int> kind(0, 9), points(1, 16), x_at(-20, 219), y_at(-20, 169), small(-4, 4),
-        large(-60, 60);
-    std::vector<std::vector<POINTL>> shapes;
-    for (int k = 0; k < 4000; ++k) {
-        const int what = kind(rng);
-        std::vector<POINTL> shape{{x_at(rng), y_at(rng)}};
-        if (what == 0) {
-            shapes.push_back({});  // no points: passed over
-            continue;
-        }
-        const int n = what <= 6 ? 4 : points(rng);
-        for (int i = 1; i < n; ++i) {
-            const int dx = what <= 6 ? small(rng) : large(rng), dy = what <= 6 ? small(rng) : large(rng);
-            shape.push_back({shape[0].x + dx, shape[0].y + dy});
-        }
-        shapes.push_back(shape);
-    }
-    std::vector<POLYGON> list;
-    POINTL last_start{};
-    for (std::vector<POINTL>& shape : shapes) {
-        list.push_back({ULONG(shape.size()), shape.data()});
-        if (!shape.empty()) last_start = shape[0];
-    }
-
-    auto prepared = [](raster_surface& s) {
-        fill_background(s);
-        GpiSetColor(&s, CLR_YELLOW);
-        AREABUNDLE area;
-        area.lColor = CLR_DARKCYAN;
-        GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+    struct series_case {
+        int shapes;
+        bool oversized;
     };
-    set_thread_count(1);
-    raster_surface single(200, 150);
-    prepared(single);
-    for (const POLYGON& p : list) {
-        if (p.ulPoints == 0) continue;
-        GpiSetCurrentPosition(&single, &p.aPointl[0]);
-        GpiPolygons(&single, 1, &p, POLYGON_BOUNDARY, POLYGON_EXCL);
-    }
-    for (int threads : {1, 2, 3, 8}) {
-        set_thread_count(threads);
-        raster_surface series(200, 150);
-        prepared(series);
-        draw_polygon_series(&series, ULONG(list.size()), list.data(), POLYGON_BOUNDARY, POLYGON_EXCL);
-        ASSERT_EQ(series.buffer(), single.buffer()) << threads << " threads";
-        POINTL end{};
-        GpiQueryCurrentPosition(&series, &end);
-        EXPECT_EQ(end, last_start);
+    for (const series_case c : {series_case{4000, false}, series_case{13000, false}, series_case{13000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.shapes << " shapes" << (c.oversized ? ", one oversized" : ""));
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> kind(0, 9), points(1, 16), x_at(-20, 219), y_at(-20, 169), small(-4, 4),
+            large(-60, 60);
+        std::vector<std::vector<POINTL>> shapes;
+        for (int k = 0; k < c.shapes; ++k) {
+            const int what = kind(rng);
+            if (c.oversized && k == c.shapes - 100) {
+                std::vector<POINTL> star;
+                for (int i = 0; i < 20; ++i) star.push_back({100 + (i % 2 ? 30 : 60) * (i % 4 < 2 ? 1 : -1), 5 + 7 * i});
+                shapes.push_back(star);
+                continue;
+            }
+            std::vector<POINTL> shape{{x_at(rng), y_at(rng)}};
+            if (what == 0) {
+                shapes.push_back({});  // no points: passed over
+                continue;
+            }
+            const int n = what <= 6 ? 4 : points(rng);
+            for (int i = 1; i < n; ++i) {
+                const int dx = what <= 6 ? small(rng) : large(rng), dy = what <= 6 ? small(rng) : large(rng);
+                shape.push_back({shape[0].x + dx, shape[0].y + dy});
+            }
+            shapes.push_back(shape);
+        }
+        std::vector<POLYGON> list;
+        POINTL last_start{};
+        for (std::vector<POINTL>& shape : shapes) {
+            list.push_back({ULONG(shape.size()), shape.data()});
+            if (!shape.empty()) last_start = shape[0];
+        }
+
+        auto prepared = [](raster_surface& s) {
+            fill_background(s);
+            GpiSetColor(&s, CLR_YELLOW);
+            AREABUNDLE area;
+            area.lColor = CLR_DARKCYAN;
+            GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+        };
+        set_thread_count(1);
+        raster_surface single(200, 150);
+        prepared(single);
+        for (const POLYGON& p : list) {
+            if (p.ulPoints == 0) continue;
+            GpiSetCurrentPosition(&single, &p.aPointl[0]);
+            GpiPolygons(&single, 1, &p, POLYGON_BOUNDARY, POLYGON_EXCL);
+        }
+        for (int threads : {1, 2, 3, 8}) {
+            set_thread_count(threads);
+            raster_surface series(200, 150);
+            prepared(series);
+            draw_polygon_series(&series, ULONG(list.size()), list.data(), POLYGON_BOUNDARY, POLYGON_EXCL);
+            ASSERT_EQ(series.buffer(), single.buffer()) << threads << " threads";
+            POINTL end{};
+            GpiQueryCurrentPosition(&series, &end);
+            EXPECT_EQ(end, last_start);
+        }
     }
 }
 
