@@ -11,21 +11,36 @@ source "$(dirname "$0")/lib/e2e_common.bash"
 
 start_x_server || fail "no free display"
 start_window_manager
+# The first bands stand for less than a second, which a slow start or a busy machine
+# can take between the window's appearing and a screenshot that is counted at once: the
+# screen is captured from before the window appears, as fast as captures go, and the
+# captures are counted afterwards.
+(
+    for k in $(seq 30); do
+        import -window root "$out/title_$k.miff" 2>/dev/null
+        sleep 0.05
+    done
+) &
+capture_pid=$!
 start_program
+wait "$capture_pid"
 
 # The bands: green then cyan below, cyan above; the brown welcome text over them.
 green=0
 cyan=0
 brown=0
-for k in $(seq 12); do
-    screenshot "$out/title_$k.png"
-    g=$(colour_count "$out/title_$k.png" 00FF00)
-    c=$(colour_count "$out/title_$k.png" 00FFFF)
-    b=$(colour_count "$out/title_$k.png" 808000)
-    [ "$g" -gt "$green" ] && green=$g
-    [ "$c" -gt "$cyan" ] && cyan=$c
-    [ "$b" -gt "$brown" ] && brown=$b
-    sleep 0.3
+for k in $(seq 30); do
+    shot="$out/title_$k.miff"
+    [ -f "$shot" ] || continue
+    g=$(colour_count "$shot" 00FF00)
+    c=$(colour_count "$shot" 00FFFF)
+    b=$(colour_count "$shot" 808000)
+    [ "${g:-0}" -gt "$green" ] && green=$g
+    [ "${c:-0}" -gt "$cyan" ] && cyan=$c
+    [ "${b:-0}" -gt "$brown" ] && brown=$b
+    # Kept as a small picture where it showed the title, for a look after a failure.
+    [ "${g:-0}" -gt 0 ] || [ "${c:-0}" -gt 0 ] && convert "$shot" "$out/title_$k.png"
+    rm -f "$shot"
 done
 echo "title: up to $green green, $cyan cyan, $brown brown pixels"
 [ "$green" -gt 10000 ] || fail "no green bands at the start"
