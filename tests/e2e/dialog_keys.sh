@@ -18,7 +18,7 @@ choose_demo 3
 wait_window "Model Parameter Region Definition"
 # The focus is in u-min: replace its text and confirm with Enter.
 xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "-1.5"
+xdotool type --delay 20 -- "-1.5"
 sleep 0.2
 xdotool key --clearmodifiers Return
 wait_window "3D Objects: Mesh Info"
@@ -29,11 +29,19 @@ sleep 0.2
 xdotool key --clearmodifiers Return
 wait_window "Screen and Observer Menu"
 xdotool key --clearmodifiers Return
-sleep 1
+# A busy machine may take a while to close the dialog and to build and draw the model.
+for k in $(seq 20); do
+    xdotool search --name "^Screen and Observer Menu\$" >/dev/null 2>&1 || break
+    sleep 0.5
+done
 xdotool search --name "^Screen and Observer Menu\$" >/dev/null 2>&1 && fail "Enter left the Eye & Screen dialog open"
 
-screenshot "$out/model3_built.png"
-darkblue=$(colour_count "$out/model3_built.png" 000080)
+for k in $(seq 20); do
+    screenshot "$out/model3_built.png"
+    darkblue=$(colour_count "$out/model3_built.png" 000080)
+    [ "$darkblue" -gt 200 ] && break
+    sleep 0.5
+done
 echo "model3 built by Enter: $darkblue dark blue pixels"
 [ "$darkblue" -gt 200 ] || fail "Enter did not confirm the dialogs: no dark blue wire frame"
 
