@@ -22,8 +22,10 @@
 #   ROUNDS (default 5, at least 5), CORE (default: the last one), GRIDS (default
 #   "200 500 999"), VIEWS (default "covered hidden wire"), THREADS (default 1: the
 #   figures are for one core).
-# Installs gnuplot-nox, python3-matplotlib and time when missing (apt-get, through sudo
-# when not root).
+# Each time is the program's own run, from its spawn to its end, and the peak memory its
+# largest resident set, both taken by bench/process_clock.c (built here with cc).
+# Installs gnuplot-nox and python3-matplotlib when missing (apt-get, through sudo when
+# not root).
 set -euo pipefail
 # A failing run inside $(...) stops the script too.
 shopt -s inherit_errexit
@@ -42,7 +44,7 @@ height=1000
 python=/usr/bin/python3
 
 source "$root/scripts/install_missing.sh"
-orbalind_install_missing gnuplot-nox python3-matplotlib time >&2
+orbalind_install_missing gnuplot-nox python3-matplotlib >&2
 
 if [ ! -x "$render" ]; then
   echo "building $render (Release)" >&2
@@ -53,6 +55,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+clock=$work/process_clock
+"${CC:-cc}" -O2 -o "$clock" "$root/bench/process_clock.c"
 
 surface_gp='r2(u, v) = (u + 1e-8)**2 + (v + 1e-8)**2
 splot [-3.142:3.142] [-3.142:3.142] 37.699111848 * sin(0.85 * r2(x, y)) / r2(x, y)'
@@ -100,32 +104,21 @@ fig.savefig("$out")
 EOT
 }
 
-# Runs a command pinned to the core under /usr/bin/time; prints "seconds peak_kB".
-# The command must write $1.
-timed() {
+# One round of one program, pinned to the core: prints "seconds peak_kB". The clock
+# (process_clock) starts when it spawns the program and stops when the program has
+# ended: the same for every program, and nothing of this script is in it. The command
+# must write $1.
+run_once() {
   local out=$1
   shift
   rm -f "$out"
-  if ! taskset -c "$core" /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"; then
+  if ! taskset -c "$core" "$clock" "$work/time" "$@" >/dev/null 2>"$work/stderr"; then
     echo "failed: $*" >&2
     cat "$work/stderr" >&2
     exit 1
   fi
   [ -s "$out" ] || { echo "no picture from: $*" >&2; exit 1; }
-  # %e has two decimals only: the wall time is taken again from the clock.
-  cat "$work/time"
-}
-
-now() { date +%s.%N; }
-
-# One round of one program: "seconds peak_kB".
-run_once() {
-  local out=$1 start end peak
-  shift
-  start=$(now)
-  peak=$(timed "$out" "$@" | awk '{ print $2 }')
-  end=$(now)
-  awk -v a="$end" -v b="$start" -v m="$peak" 'BEGIN { printf "%.4f %d\n", a - b, m }'
+  awk '{ printf "%.4f %d\n", $1, $2 }' "$work/time"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
