@@ -24,8 +24,9 @@ void shaded_pass(benchmark::State& state) {
     rs.m->cover_surf = 1;
     picture_style st;
     st.shaded = true;
+    shaded_storage kept;  // as the scene session keeps it between pictures
     for (auto _ : state) {
-        shaded_picture pic = begin_shaded_picture(scene, st);
+        shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist, &kept);
         add_shaded_model(pic, scene, *rs.m, false);
         draw_shaded_models(pic, scene, false);
         end_shaded_picture(pic, scene, false);

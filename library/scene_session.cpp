@@ -29,7 +29,7 @@ mesh_style mesh_style_of(scene_view view) {
 
 // The pass through the depth buffer: lit surfaces or colours by height.
 void draw_shaded_pass(const scene_context& s, const scene_pass& pass, int& count) {
-    shaded_picture pic = begin_shaded_picture(s, shell_picture_style());
+    shaded_picture pic = begin_shaded_picture(s, shell_picture_style(), view_state.screen_dist, s.lit_storage.get());
     if (pass.before_models) pass.before_models();
     for_each_model_in_use([&](model& m) {
         if (pass.models == scene_models::active && m.active != 1) return;
@@ -107,6 +107,8 @@ void map_scene_to_device(scene_context& sc) { use_device_mapping(sc, map_to_devi
 
 int draw_scene(scene_context& sc, HPS ps, const scene_pass& pass) {
     map_scene_to_device(sc);
+    // The lit view's storage belongs to the scene, whichever surface it is drawn into.
+    if (!sc.lit_storage) sc.lit_storage = std::make_shared<shaded_storage>();
     int count = 0;
     if (ps == sc.hps) {
         draw_pass(sc, pass, count);

@@ -54,5 +54,6 @@ struct scene_pass {
 // scene's size): the cleared picture, every chosen model in slot order, demo slots
 // first, with its body axes when on, then the world axes when on. Returns the number
 // of models drawn. The device mapping is computed once, before anything is drawn, and
-// is the scene's afterwards; the drawers only read the scene.
+// is the scene's afterwards; the drawers only read the scene. The lit view keeps its
+// storage between pictures in `sc.lit_storage`.
 int draw_scene(scene_context& sc, HPS ps, const scene_pass& pass);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/line_records.h"
 #include "model/mesh_array.h"
@@ -133,6 +134,9 @@ struct transform_request {
     float sx = 0, sy = 0, sz = 0;         // factors
 };
 
+// The lit view's storage kept between one scene's pictures (render/shaded_scene.h).
+struct shaded_storage;
+
 struct scene_context {
     HPOINTER arrow_pointer = 0, wait_pointer = 0;
     HWND hwnd = 0;
@@ -151,6 +155,8 @@ struct scene_context {
     int16_t clip_box[4] = {};  // left, right, bottom, top
     int16_t zoom_rect[4] = {}; // x1, x2, y1, y2
     pdot world_axes_proj[6];
+    // Shared by copies of the context, which draw the same scene; freed with the scene.
+    std::shared_ptr<shaded_storage> lit_storage;
 };
 
 // How a model is projected again after a change (reproject_model).

@@ -28,7 +28,7 @@ namespace {
 
 // ---- Depth and device points -------------------------------------------------------
 
-float screen_dist_of(const body& b) { return b.view ? b.view->screen_dist : view_state.screen_dist; }
+float screen_dist_of(const body& b, float own) { return b.view ? b.view->screen_dist : own; }
 
 // Device position of an image point with the fraction kept (the original views
 // truncate it: the pixel is the same).
@@ -77,9 +77,10 @@ bool grid_matches(const body& b, const body_proj& p) {
 }
 
 // Depth and device point of every mesh point, 0-based by number - 1, into `out`.
-void mesh_points(const scene_context& s, const body& b, const body_proj& p, std::vector<depth_point>& out) {
+void mesh_points(const scene_context& s, const body& b, const body_proj& p, float screen_dist,
+                 std::vector<depth_point>& out) {
     const vec3 n = eye_direction(eye);
-    const float reach = eye.r + screen_dist_of(b);
+    const float reach = eye.r + screen_dist_of(b, screen_dist);
     const float whole = whole_part(s.scale);
     const float cx = float(s.centre_x), cy = float(s.centre_y);
     out.resize(size_t(p.n_dots));
@@ -120,7 +121,7 @@ float height_share(const height_range& r, float z) {
 // The colour of every mesh point of a covered model: lit or flat, by height or in the
 // model's own colour; into `out`.
 void point_colours(const model& m, surface_kind kind, const picture_style& st, const height_range& range,
-                   std::vector<rgb_colour>& out, std::vector<uint8_t>* turned_away = nullptr) {
+                   float screen_dist, std::vector<rgb_colour>& out, std::vector<uint8_t>* turned_away = nullptr) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     uint8_t* away = nullptr;
@@ -143,7 +144,7 @@ void point_colours(const model& m, surface_kind kind, const picture_style& st, c
     vec3 eye_at{};
     if (kind == surface_kind::lit) {
         normals = vertex_normals(b);
-        eye_at = eye_position(eye, screen_dist_of(b));
+        eye_at = eye_position(eye, screen_dist_of(b, screen_dist));
     }
     const dot* dots = &b.dots[1];
     parallel_ranges(p.n_dots, 4096, [&](int64_t first, int64_t last) {
@@ -273,19 +274,6 @@ float squared_length(const depth_point& a, const depth_point& b) {
     return dx * dx + dy * dy;
 }
 
-// The triangle corners of the last picture, kept so that the next one finds its
-// storage in place rather than faulted in afresh (a 999 x 999 mesh takes 140 MB).
-std::vector<shaded_vertex>& kept_corners() {
-    static std::vector<shaded_vertex> corners;
-    return corners;
-}
-
-// The mesh points of the last picture's models, kept for the same reason.
-std::vector<model_points>& kept_points() {
-    static std::vector<model_points> points;
-    return points;
-}
-
 // Grid lines of the mesh: all of them on wire frames, hidden-line and flat surfaces (in
 // the view's outline colour), only the long ones on lit surfaces, in a darker shade.
 void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, const model_points& points) {
@@ -341,11 +329,11 @@ void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, 
     batch.draw(s, colour_index_rgb(outline));
 }
 
-depth_point box_corner(const scene_context& s, const model& m, int c) {
+depth_point box_corner(const scene_context& s, const model& m, int c, float screen_dist) {
     const pdot& q = m.box_pcorners[c];
     const device_xy xy = device_of(s, q.img_x, q.img_y);
     const float* w = m.box_corners[c];
-    return {xy.x, xy.y, eye_w(w[0], w[1], w[2], view_state.screen_dist)};
+    return {xy.x, xy.y, eye_w(w[0], w[1], w[2], screen_dist)};
 }
 
 int corner_number(const model& m, const pdot* q) {
@@ -359,7 +347,7 @@ depth_point between(const depth_point& a, const depth_point& b, float t) {
 
 // The wire box: the edges and the 10 x 10 grid of the three faces turned away from the
 // eye, and the three edges through the corner nearest it, all depth-tested; the labels.
-void draw_box_lines(const scene_context& s, model& m) {
+void draw_box_lines(const scene_context& s, model& m, float screen_dist) {
     constexpr int intervals = 10;
     box_view view;
     const pdot* near_corner = analyse_box_view(eye, m, view);
@@ -384,7 +372,7 @@ void draw_box_lines(const scene_context& s, model& m) {
             }
         }
         depth_point p[4];
-        for (int k = 0; k < 4; ++k) p[k] = box_corner(s, m, corners[k]);
+        for (int k = 0; k < 4; ++k) p[k] = box_corner(s, m, corners[k], screen_dist);
         for (int k = 0; k <= intervals; ++k) {
             const float t = float(k) / float(intervals);
             batch.add(between(p[0], p[1], t), between(p[3], p[2], t));
@@ -398,19 +386,19 @@ void draw_box_lines(const scene_context& s, model& m) {
         for (const box_edge& e : m.box_faces[f].edges) {
             const int a = corner_number(m, e.from), b = corner_number(m, e.to);
             if (a < 0 || b < 0 || (a != near && b != near)) continue;
-            batch.add(box_corner(s, m, a), box_corner(s, m, b));
+            batch.add(box_corner(s, m, a, screen_dist), box_corner(s, m, b, screen_dist));
         }
     }
     batch.draw(s, colour_index_rgb(CLR_DARKGRAY));
 }
 
-void draw_contour(const scene_context& s, model& m) {
+void draw_contour(const scene_context& s, model& m, float screen_dist) {
     body_proj& p = first_proj(m);
     const body& b = first_body(m);
     line_queue& contour = p.visual_bound_lines;
     if (contour.active == 0 || !contour.head || !grid_matches(b, p)) return;
     std::vector<depth_point> at;
-    mesh_points(s, b, p, at);
+    mesh_points(s, b, p, screen_dist, at);
     line_batch batch;
     line_queue_visit(contour, [&](surf_line& l) {
         if (!l.from || !l.to) return;
@@ -423,7 +411,7 @@ void draw_contour(const scene_context& s, model& m) {
 }
 
 // The body axes, depth-tested, with their letters at the tips.
-void draw_body_axis_lines(const scene_context& s, const model& m) {
+void draw_body_axis_lines(const scene_context& s, const model& m, float screen_dist) {
     float factor = 0;
     if (!axes_factor(s, factor)) return;
     const body& b = first_body(m);
@@ -436,7 +424,7 @@ void draw_body_axis_lines(const scene_context& s, const model& m) {
         const pdot& o = p.axes_proj[2 * a];
         const pdot& t = p.axes_proj[2 * a + 1];
         const axis_segment& seg = b.axes[a];
-        const float d = screen_dist_of(b);
+        const float d = screen_dist_of(b, screen_dist);
         const device_xy o_xy = device_of(s, o.img_x, o.img_y);
         const device_xy t_xy = device_of(s, o.img_x + (t.img_x - o.img_x) * factor,
                                           o.img_y + (t.img_y - o.img_y) * factor);
@@ -458,11 +446,12 @@ void draw_body_axis_lines(const scene_context& s, const model& m) {
 
 // ---- The whole picture ------------------------------------------------------------------
 
-std::vector<rgb_colour> covered_point_colours(const model& m, const picture_style& st, const height_range& range) {
+std::vector<rgb_colour> covered_point_colours(const model& m, const picture_style& st, const height_range& range,
+                                              float screen_dist) {
     const body& b = first_body(m);
     if (!grid_matches(b, first_proj(m))) return {};
     std::vector<rgb_colour> out;
-    point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range, out);
+    point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range, screen_dist, out);
     return out;
 }
 
@@ -536,11 +525,16 @@ void draw_colour_bar(const scene_context& s, colour_map_kind map, const height_r
     }
 }
 
-shaded_picture begin_shaded_picture(const scene_context& s, const picture_style& st) {
+shaded_picture begin_shaded_picture(const scene_context& s, const picture_style& st, float screen_dist,
+                                    shaded_storage* kept) {
     shaded_picture pic;
     pic.style = st;
-    pic.corners.swap(kept_corners());
-    pic.kept_points.swap(kept_points());
+    pic.screen_dist = screen_dist;
+    pic.kept = kept;
+    if (kept) {
+        pic.corners.swap(kept->corners);
+        pic.kept_points.swap(kept->points);
+    }
     pic.used_corners = 0;
     clear_picture(s);
     if (!s.hps) return pic;  // no presentation space: nothing to draw into
@@ -571,11 +565,11 @@ void add_shaded_model(shaded_picture& pic, const scene_context& s, model& m, boo
     const body_proj& p = first_proj(m);
     const bool grid = grid_matches(b, p);
     if (grid)
-        mesh_points(s, b, p, points.at);
+        mesh_points(s, b, p, pic.screen_dist, points.at);
     else
         points.at.clear();
     if (grid && kind != surface_kind::none) {
-        point_colours(m, kind, pic.style, pic.range, points.colour, &points.turned_away);
+        point_colours(m, kind, pic.style, pic.range, pic.screen_dist, points.colour, &points.turned_away);
         add_surface_triangles(m, points, pic.corners, pic.used_corners);
     } else {
         points.colour.clear();
@@ -594,18 +588,18 @@ void draw_shaded_models(shaded_picture& pic, const scene_context& s, bool contou
         s.hps->shaded_triangles(pic.used_corners / 3, pic.corners.data());
     }
     pic.used_corners = 0;
-    kept_corners().swap(pic.corners);
+    if (pic.kept) pic.kept->corners.swap(pic.corners);
     for (size_t k = 0; k < pic.models.size(); ++k) {
         model& m = *pic.models[k];
         draw_mesh_lines(s, m, surface_of(m, pic.style, pic.covered[k]), pic.points[k]);
         if (m.wire_box == 1) {
             if (pic.exact)
-                draw_box_lines(s, m);
+                draw_box_lines(s, m, pic.screen_dist);
             else
                 draw_box_front(s, m);
         }
-        if (contour_lines) draw_contour(s, m);
-        if (m.body_axes == 1) draw_body_axis_lines(s, m);
+        if (contour_lines) draw_contour(s, m, pic.screen_dist);
+        if (m.body_axes == 1) draw_body_axis_lines(s, m, pic.screen_dist);
     }
 }
 
@@ -614,5 +608,5 @@ void end_shaded_picture(shaded_picture& pic, const scene_context& s, bool world_
     if (pic.exact) s.hps->end_depth_pass();
     if (world_axes) draw_world_axes(s);
     if (pic.style.colours == colour_source::height) draw_colour_bar(s, pic.style.colour_map, pic.range);
-    pic.points.swap(kept_points());
+    if (pic.kept) pic.kept->points.swap(pic.points);
 }

@@ -28,8 +28,10 @@ height_range coloured_height_range(bool all_covered = false);
 
 // The colour of every mesh point of a covered model (element k - 1 for point k): by
 // height through the colour map when the style asks and `range` is known, else the
-// model's own colour; lit by the head light when the style is shaded.
-std::vector<rgb_colour> covered_point_colours(const model& m, const picture_style& st, const height_range& range);
+// model's own colour; lit by the head light when the style is shaded, the eye
+// `screen_dist` behind the screen plane unless the model has an observer of its own.
+std::vector<rgb_colour> covered_point_colours(const model& m, const picture_style& st, const height_range& range,
+                                              float screen_dist);
 
 // 1 / the distance from the eye along the line of sight of world point (x, y, z) with
 // screen distance `screen_dist`; 0 or less when it lies level with or behind the eye.
@@ -50,8 +52,18 @@ struct model_points {
     std::vector<uint8_t> turned_away;  // lit surfaces: 1 where the normal points away from the eye
 };
 
+// Storage that a scene's lit pictures reuse from one to the next, so that a mesh drawn
+// again is written over rather than faulted in afresh (a 999 x 999 mesh takes 140 MB).
+// Kept by the caller, one per scene; a picture borrows it from begin to end.
+struct shaded_storage {
+    std::vector<shaded_vertex> corners;
+    std::vector<model_points> points;
+};
+
 struct shaded_picture {
     picture_style style;
+    float screen_dist = 0;  // of models without an observer of their own
+    shaded_storage* kept = nullptr;
     bool exact = false;   // the surface has a depth buffer
     bool mapped = false;  // the device mapping is defined
     height_range range;
@@ -63,7 +75,11 @@ struct shaded_picture {
     size_t used_corners = 0;
 };
 
-shaded_picture begin_shaded_picture(const scene_context& s, const picture_style& st);
+// `screen_dist`: the eye's distance behind the screen plane for models without an
+// observer of their own; `kept`: the scene's storage, or null to draw with storage of
+// the picture's own.
+shaded_picture begin_shaded_picture(const scene_context& s, const picture_style& st, float screen_dist,
+                                    shaded_storage* kept = nullptr);
 // `all_covered`: the model is drawn covered whatever its own options say.
 void add_shaded_model(shaded_picture& pic, const scene_context& s, model& m, bool all_covered);
 // The gathered surfaces, then every model's lines (the contour lines too when asked).

@@ -65,15 +65,15 @@ TEST_F(ripple_colours_test, lowest_point_takes_the_first_colour_and_highest_the_
     st.colours = colour_source::height;
     for (colour_map_kind map : {colour_map_kind::viridis, colour_map_kind::grey}) {
         st.colour_map = map;
-        const std::vector<rgb_colour> colours = covered_point_colours(m, st, range);
+        const std::vector<rgb_colour> colours = covered_point_colours(m, st, range, view_state.screen_dist);
         ASSERT_EQ(colours.size(), size_t(first_proj(m).n_dots));
         EXPECT_EQ(rgb_pixel(colours[size_t(low - 1)]), rgb_pixel(colour_map_at(map, 0)));
         EXPECT_EQ(rgb_pixel(colours[size_t(high - 1)]), rgb_pixel(colour_map_at(map, 1)));
     }
     // Without height colours the model keeps its own colour everywhere.
     st.colours = colour_source::model;
-    for (const rgb_colour& c : covered_point_colours(m, st, range))
-        EXPECT_EQ(rgb_pixel(c), rgb_pixel(covered_point_colours(m, st, range)[0]));
+    for (const rgb_colour& c : covered_point_colours(m, st, range, view_state.screen_dist))
+        EXPECT_EQ(rgb_pixel(c), rgb_pixel(covered_point_colours(m, st, range, view_state.screen_dist)[0]));
 }
 
 TEST_F(ripple_colours_test, colour_bar_is_labelled_with_the_range_to_two_decimals) {

@@ -177,7 +177,7 @@ TEST_F(lit_box_test, lit_view_in_box_mode_draws_only_inside_the_box) {
         picture_style st;
         st.shaded = true;
         compute_scale(scene, view_half_width);
-        shaded_picture pic = begin_shaded_picture(scene, st);
+        shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist);
         add_shaded_model(pic, scene, m, false);
         draw_shaded_models(pic, scene, false);
         end_shaded_picture(pic, scene, false);
@@ -223,6 +223,7 @@ TEST_F(lit_storage_test, picture_after_a_larger_mesh_is_the_picture_drawn_before
     scene.window_cy = 240;
     scene.centre_x = 160;
     scene.centre_y = 120;
+    shaded_storage kept;
     auto draw = [&](int slot, int32_t cells) {
         model& m = build_demo(slot, cells, cells);
         m.active = 1;
@@ -230,7 +231,7 @@ TEST_F(lit_storage_test, picture_after_a_larger_mesh_is_the_picture_drawn_before
         picture_style st;
         st.shaded = true;
         compute_scale(scene, view_half_width);
-        shaded_picture pic = begin_shaded_picture(scene, st);
+        shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist, &kept);
         add_shaded_model(pic, scene, m, false);
         draw_shaded_models(pic, scene, false);
         end_shaded_picture(pic, scene, false);
