@@ -65,10 +65,11 @@ struct cell_pass {
 };
 
 // Cells gathered for the surface in large series, so that it can spread one series
-// over its threads; kept from pass to pass.
+// over its threads; kept from pass to pass. Each cell of a series has a fixed place in
+// `corners` (4 points, or polygon_capacity when it is clipped to the box), so that the
+// series is built over the threads too.
 struct cell_series {
-    static constexpr size_t polygons = 16384;
-    static constexpr size_t points = polygons * 4 + polygon_capacity;
+    static constexpr size_t points = size_t(1) << 18;
     std::vector<POLYGON> list;
     std::vector<POINTL> corners;
 };
@@ -173,9 +174,12 @@ bool compute_cells(const scene_context& s, const body& b, const body_proj& p, ce
 }
 
 // Hands the cells of `order` to the surface, clipped to the box when box_mode is 1, in
-// series of cell_series::polygons.
+// long series built over the threads.
 void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series) {
-    if (!room_for(series.list, cell_series::polygons) || !room_for(series.corners, cell_series::points)) {
+    const bool clipped = s.box_mode == 1;
+    const size_t stride = clipped ? size_t(polygon_capacity) : 4;
+    const size_t per_series = cell_series::points / stride;
+    if (!room_for(series.list, per_series) || !room_for(series.corners, cell_series::points)) {
         // No room for long series: the short ones of polygon_batch paint the same.
         polygon_batch batch(s);
         polygon_buffer cell;
@@ -192,40 +196,46 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series
     }
     POLYGON* list = series.list.data();
     POINTL* corners = series.corners.data();
-    size_t polygons = 0, used = 0;
-    auto flush = [&] {
-        if (polygons > 0) draw_polygon_series(s.hps, ULONG(polygons), list, POLYGON_BOUNDARY, POLYGON_EXCL);
-        polygons = used = 0;
-    };
-    const bool clipped = s.box_mode == 1;
-    polygon_buffer cell;
-    for (int32_t at = 0; at < c.count; ++at) {
-        const int32_t k = c.order[at];
-        if (polygons == cell_series::polygons || used + polygon_capacity > cell_series::points) flush();
-        POINTL* to = corners + used;
-        if (!clipped) {
-            to[0] = c.device[k];
-            to[1] = c.device[k + c.r];
-            to[2] = c.device[k + c.r + 1];
-            to[3] = c.device[k + 1];
-            list[polygons++] = POLYGON{4, to};
-            used += 4;
-            continue;
+    const int32_t* order = c.order.data();
+    const POINTL* device = c.device.data();
+    const int32_t r = c.r;
+    for (int32_t first = 0; first < c.count; first += int32_t(per_series)) {
+        const int32_t cells = std::min<int32_t>(c.count - first, int32_t(per_series));
+        // A cell the box leaves nothing of gets an empty polygon, which the surface passes over.
+        parallel_ranges(cells, 4096, [&](int64_t from, int64_t end) {
+            polygon_buffer cell;
+            for (int64_t at = from; at < end; ++at) {
+                const int32_t k = order[first + at];
+                POINTL* to = corners + size_t(at) * stride;
+                if (!clipped) {
+                    to[0] = device[k];
+                    to[1] = device[k + r];
+                    to[2] = device[k + r + 1];
+                    to[3] = device[k + 1];
+                    list[at] = POLYGON{4, to};
+                    continue;
+                }
+                cell.points[0] = device[k];
+                cell.points[1] = device[k + r];
+                cell.points[2] = device[k + r + 1];
+                cell.points[3] = device[k + 1];
+                cell.count = 4;
+                int16_t visible = 0;
+                clip_polygon(s, cell, visible);
+                const size_t n = visible == 1 ? std::min<size_t>(cell.count, polygon_capacity) : 0;
+                std::copy(cell.points, cell.points + n, to);
+                list[at] = POLYGON{ULONG(n), to};
+            }
+        });
+        ULONG polygons = ULONG(cells);
+        if (clipped) {
+            // The surfaces that record what they are given see only what is painted.
+            polygons = 0;
+            for (int32_t at = 0; at < cells; ++at)
+                if (list[at].ulPoints != 0) list[polygons++] = list[at];
         }
-        cell.points[0] = c.device[k];
-        cell.points[1] = c.device[k + c.r];
-        cell.points[2] = c.device[k + c.r + 1];
-        cell.points[3] = c.device[k + 1];
-        cell.count = 4;
-        int16_t visible = 0;
-        clip_polygon(s, cell, visible);
-        if (visible != 1 || cell.count == 0) continue;
-        const size_t n = std::min<size_t>(cell.count, polygon_capacity);
-        std::copy(cell.points, cell.points + n, to);
-        list[polygons++] = POLYGON{ULONG(n), to};
-        used += n;
+        if (polygons > 0) draw_polygon_series(s.hps, polygons, list, POLYGON_BOUNDARY, POLYGON_EXCL);
     }
-    flush();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "platform/parallel_loops.h"
 #include "platform/pm_gpi.h"
 #include "platform/raster/palette.h"
 #include "platform/raster/raster_surface.h"
@@ -23,8 +24,10 @@
 #include "render/device_mapping.h"
 #include "render/image_mesh.h"
 #include "render/mesh_views.h"
+#include "render/polygon_clip.h"
 #include "render/scene_drawing.h"
 #include "render/wire_box.h"
+#include "view/projection.h"
 #include "view/transform.h"
 
 namespace {
@@ -293,6 +296,70 @@ TEST_F(render_test, covered_cell_runs_through_its_corners_in_grid_order) {
     const auto points = surface.polygon_points(polygons[0], 0);
     EXPECT_EQ(std::vector<POINTL>(points.begin(), points.end()),
               (std::vector<POINTL>{corner[0], corner[1], corner[2], corner[3]}));
+}
+
+// The cells of a mesh too large for one series of the surface, one by one: keys,
+// index_sort, farthest first, each cell cut to the box when box_mode is 1.
+std::vector<std::vector<POINTL>> cells_one_by_one(const scene_context& s, const model& m) {
+    const body& b = first_body(m);
+    const body_proj& p = first_proj(m);
+    const int32_t r = b.nv + 1, n = p.n_dots;
+    std::vector<float> key(n + 1);
+    std::vector<int32_t> order(n + 1);
+    for (int32_t k = 1; k <= n; ++k) {
+        const bool cell = (k - 1) / r < b.nu && (k - 1) % r < b.nv;
+        key[k] = cell ? 0.25f * (p.pdots[k].depth + p.pdots[k + r].depth + p.pdots[k + r + 1].depth +
+                                 p.pdots[k + 1].depth)
+                      : p.pdots[k].depth;
+    }
+    index_sort(n, key.data(), order.data());
+    std::vector<std::vector<POINTL>> cells;
+    for (int32_t at = n; at >= 1; --at) {
+        const int32_t k = order[at];
+        if ((k - 1) / r >= b.nu || (k - 1) % r >= b.nv) continue;
+        polygon_buffer cell;
+        const int32_t corners[4] = {k, k + r, k + r + 1, k + 1};
+        bool mapped = true;
+        for (int c = 0; c < 4; ++c) mapped = mapped && image_to_device(s, p.pdots[corners[c]], cell.points[c]);
+        if (!mapped) continue;
+        cell.count = 4;
+        int16_t visible = 1;
+        if (s.box_mode == 1) clip_polygon(s, cell, visible);
+        if (visible == 1 && cell.count > 0) cells.emplace_back(cell.points, cell.points + cell.count);
+    }
+    return cells;
+}
+
+// Long series are built over the threads, a fixed place for every cell; what reaches the
+// surface is still every painted cell once, farthest first, with nothing left of those
+// the box cuts away.
+TEST_F(render_test, covered_view_of_many_cells_hands_the_surface_every_cell_farthest_first) {
+    struct thread_count_guard {
+        int kept = thread_count();
+        ~thread_count_guard() { set_thread_count(kept); }
+    } guard;
+    model& m = demo(6, 300, 240);  // more cells than one series holds, clipped or not
+    m.active = 1;
+    scene.clip_box[clip_left] = 120;  // cuts through the middle of the ripple
+    scene.clip_box[clip_bottom] = 110;
+    for (int16_t box : {0, 1}) {
+        scene.box_mode = box;
+        const std::vector<std::vector<POINTL>> want = cells_one_by_one(scene, m);
+        ASSERT_GT(want.size(), 20000u);
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << "box_mode " << box << ", " << threads << " threads");
+            set_thread_count(threads);
+            surface.clear();
+            draw_covered_view(scene, m);
+            const auto polygons = drawn(surface_op_kind::polygons);
+            ASSERT_EQ(polygons.size(), want.size());
+            for (size_t k = 0; k < want.size(); ++k) {
+                const auto points = surface.polygon_points(polygons[k], 0);
+                ASSERT_EQ(polygons[k].state.position, want[k][0]) << "cell " << k;
+                ASSERT_EQ(std::vector<POINTL>(points.begin(), points.end()), want[k]) << "cell " << k;
+            }
+        }
+    }
 }
 
 // ---- the box ----------------------------------------------------------------------
