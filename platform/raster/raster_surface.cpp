@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/bounds.h"
@@ -123,16 +124,17 @@ void for_each_border_pixel(const pixel_rect& r, const pixel_rect& clip, Fn fn) {
     }
 }
 
-// Polygons of a series drawn band by band have at most this many points.
+// Polygons of a series drawn tile by tile have at most this many points.
 constexpr size_t polygon_series_points = 16;
-// A series is drawn band by band from this many polygons on; fewer are not worth
+// A series is drawn tile by tile from this many polygons on; fewer are not worth
 // handing out to threads.
-constexpr ULONG banded_series_min = 512;
-// Bands per thread, so that bands with many polygons do not leave threads idle; and the
-// fewest rows of a band.
-constexpr int bands_per_thread = 4;
-constexpr int least_band_rows = 8;
-// Fewest polygons of a series that one thread shares out to the bands.
+constexpr ULONG tiled_series_min = 512;
+// Tiles per thread, so that tiles with many polygons do not leave threads idle; and the
+// least height and width of a tile.
+constexpr int tiles_per_thread = 4;
+constexpr int64_t least_tile_rows = 8;
+constexpr int64_t least_tile_columns = 16;
+// Fewest polygons of a series that one thread shares out to the tiles.
 constexpr int64_t series_slice_least = 4096;
 
 // The pixels a solid, overpainting outlined polygon is drawn into: the picture, the
@@ -595,25 +597,58 @@ void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, U
     resolve_mask(visible);
 }
 
-bool raster_surface::polygon_series_in_bands(ULONG count, const POLYGON* list) {
+namespace {
+
+// The rectangles a series is drawn in, one per task: the part of the clip that the
+// series' polygons cover, cut into `rows` x `columns` tiles.
+struct series_tiles {
+    pixel_rect area;
+    int64_t rows = 1, columns = 1;
+    int64_t tile_height = 1, tile_width = 1;
+
+    int64_t count() const { return rows * columns; }
+    pixel_rect tile(int64_t k) const {
+        const int64_t y0 = area.y0 + (k / columns) * tile_height, x0 = area.x0 + (k % columns) * tile_width;
+        return intersect(area, {x0, y0, x0 + tile_width, y0 + tile_height});
+    }
+};
+
+// Near-square tiles, about `wanted` of them, none thinner than the least tile sides: a
+// polygon crossing a tile's edge is drawn by both tiles, so the edges are kept short.
+series_tiles tiles_over(const pixel_rect& area, int64_t wanted) {
+    series_tiles t;
+    t.area = area;
+    const int64_t w = area.x1 - area.x0, h = area.y1 - area.y0;
+    const int64_t most_rows = std::max<int64_t>(1, h / least_tile_rows);
+    const int64_t most_columns = std::max<int64_t>(1, w / least_tile_columns);
+    t.rows = std::clamp<int64_t>(std::llround(std::sqrt(double(wanted) * double(h) / double(std::max<int64_t>(w, 1)))),
+                                 1, most_rows);
+    t.columns = std::clamp<int64_t>(wanted / t.rows, 1, most_columns);
+    t.rows = std::clamp<int64_t>(wanted / t.columns, 1, most_rows);
+    t.tile_height = (h + t.rows - 1) / t.rows;
+    t.tile_width = (w + t.columns - 1) / t.columns;
+    return t;
+}
+
+}  // namespace
+
+bool raster_surface::polygon_series_in_tiles(ULONG count, const POLYGON* list) {
     const int threads = thread_count();
-    if (threads == 1 || count < banded_series_min) return false;
-    const int bands = std::min(threads * bands_per_thread, std::max(1, height_ / least_band_rows));
-    if (bands < 2) return false;
-    const int64_t band_rows = (int64_t(height_) + bands - 1) / bands;
-    // Each polygon is shared out once to the bands whose rows it touches, a slice of the
-    // series per thread, so that a band does not scan the polygons of a series lying
-    // elsewhere in the picture. A polygon of too many points sends the whole series down
+    if (threads == 1 || count < tiled_series_min) return false;
+    const pixel_rect clip = intersect(clip_, {0, 0, width_, height_});
+    if (clip.empty()) return false;
+    // A series painted in order, as the cells of a mesh farthest first are, often lies in
+    // a small part of the picture: its tiles are cut from the part it covers, so that all
+    // threads find work in it. A polygon of too many points sends the whole series down
     // the one-by-one path.
-    const int64_t slices = std::min<int64_t>(bands, (int64_t(count) + series_slice_least - 1) / series_slice_least);
-    const size_t lists = size_t(slices * bands);
-    if (series_bins_.size() < lists) series_bins_.resize(lists);
-    const int64_t clip_low = std::max<int64_t>(clip_.y0, 0), clip_high = std::min<int64_t>(clip_.y1, height_) - 1;
+    const int64_t slices = std::min<int64_t>(int64_t(threads) * tiles_per_thread,
+                                             (int64_t(count) + series_slice_least - 1) / series_slice_least);
+    if (series_extents_.size() < size_t(slices)) series_extents_.resize(size_t(slices));
     std::atomic<bool> too_large{false};
     parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
         for (int64_t slice = first_slice; slice < end_slice; ++slice) {
-            std::vector<uint32_t>* own = &series_bins_[size_t(slice * bands)];
-            for (int b = 0; b < bands; ++b) own[b].clear();
+            series_extent& e = series_extents_[size_t(slice)];
+            e = series_extent{};
             const ULONG from = ULONG(int64_t(count) * slice / slices);
             const ULONG to = ULONG(int64_t(count) * (slice + 1) / slices);
             for (ULONG k = from; k < to; ++k) {
@@ -623,31 +658,71 @@ bool raster_surface::polygon_series_in_bands(ULONG count, const POLYGON* list) {
                     too_large.store(true, std::memory_order_relaxed);
                     return;
                 }
-                int32_t lo = p.aPointl[0].y, hi = lo;
-                for (ULONG i = 1; i < p.ulPoints; ++i) {
-                    lo = std::min(lo, p.aPointl[i].y);
-                    hi = std::max(hi, p.aPointl[i].y);
+                for (ULONG i = 0; i < p.ulPoints; ++i) {
+                    e.x_min = std::min<int64_t>(e.x_min, p.aPointl[i].x);
+                    e.x_max = std::max<int64_t>(e.x_max, p.aPointl[i].x);
+                    e.y_min = std::min<int64_t>(e.y_min, p.aPointl[i].y);
+                    e.y_max = std::max<int64_t>(e.y_max, p.aPointl[i].y);
                 }
-                // The band clips are the clip cut to each band's rows: the polygon meets
-                // those from the one holding its lowest row inside the clip to the one
-                // holding its highest.
-                const int64_t low = std::max<int64_t>(lo, clip_low), high = std::min<int64_t>(hi, clip_high);
-                if (low > high) continue;
-                for (int64_t b = low / band_rows, b1 = high / band_rows; b <= b1; ++b) own[b].push_back(k);
             }
         }
     });
     if (too_large.load()) return false;
-    // Every band draws the polygons that touch its rows, clipped to them, slice by slice
-    // in the series' order: within a band the pixels come out as one pass over the series
-    // paints them.
-    parallel_ranges(bands, 1, [&](int64_t first_band, int64_t end_band) {
-        for (int64_t band = first_band; band < end_band; ++band) {
-            const pixel_rect rows{0, band * band_rows, width_, std::min<int64_t>(height_, (band + 1) * band_rows)};
-            paint_target t{buffer_.data(), width_, height_, intersect(clip_, rows), line_pixel_, area_pixel_};
+    series_extent all;
+    for (int64_t slice = 0; slice < slices; ++slice) {
+        const series_extent& e = series_extents_[size_t(slice)];
+        all.x_min = std::min(all.x_min, e.x_min);
+        all.x_max = std::max(all.x_max, e.x_max);
+        all.y_min = std::min(all.y_min, e.y_min);
+        all.y_max = std::max(all.y_max, e.y_max);
+    }
+    // Borders and fills lie inside the vertices' bounds.
+    const pixel_rect covered = intersect(clip, {all.x_min, all.y_min, all.x_max + 1, all.y_max + 1});
+    if (covered.empty()) return true;  // nothing of the series is inside the clip
+    const series_tiles tiles = tiles_over(covered, int64_t(threads) * tiles_per_thread);
+    const int64_t n_tiles = tiles.count();
+    if (n_tiles < 2) return false;
+    // Each polygon is shared out once to the tiles it touches, a slice of the series per
+    // task, so that a tile does not scan the polygons lying elsewhere in the picture.
+    const size_t lists = size_t(slices * n_tiles);
+    if (series_bins_.size() < lists) series_bins_.resize(lists);
+    parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
+        for (int64_t slice = first_slice; slice < end_slice; ++slice) {
+            std::vector<uint32_t>* own = &series_bins_[size_t(slice * n_tiles)];
+            for (int64_t b = 0; b < n_tiles; ++b) own[b].clear();
+            const ULONG from = ULONG(int64_t(count) * slice / slices);
+            const ULONG to = ULONG(int64_t(count) * (slice + 1) / slices);
+            for (ULONG k = from; k < to; ++k) {
+                const POLYGON& p = list[k];
+                if (p.ulPoints == 0 || !p.aPointl) continue;
+                int64_t x_lo = p.aPointl[0].x, x_hi = x_lo, y_lo = p.aPointl[0].y, y_hi = y_lo;
+                for (ULONG i = 1; i < p.ulPoints; ++i) {
+                    x_lo = std::min<int64_t>(x_lo, p.aPointl[i].x);
+                    x_hi = std::max<int64_t>(x_hi, p.aPointl[i].x);
+                    y_lo = std::min<int64_t>(y_lo, p.aPointl[i].y);
+                    y_hi = std::max<int64_t>(y_hi, p.aPointl[i].y);
+                }
+                // The tiles holding the polygon's bounds inside the covered part.
+                x_lo = std::max(x_lo, covered.x0) - covered.x0;
+                x_hi = std::min(x_hi, covered.x1 - 1) - covered.x0;
+                y_lo = std::max(y_lo, covered.y0) - covered.y0;
+                y_hi = std::min(y_hi, covered.y1 - 1) - covered.y0;
+                if (x_lo > x_hi || y_lo > y_hi) continue;
+                for (int64_t r = y_lo / tiles.tile_height, r1 = y_hi / tiles.tile_height; r <= r1; ++r)
+                    for (int64_t c = x_lo / tiles.tile_width, c1 = x_hi / tiles.tile_width; c <= c1; ++c)
+                        own[r * tiles.columns + c].push_back(k);
+            }
+        }
+    });
+    // Every tile draws the polygons that touch it, clipped to it, slice by slice in the
+    // series' order: within a tile the pixels come out as one pass over the series paints
+    // them.
+    parallel_ranges(n_tiles, 1, [&](int64_t first_tile, int64_t end_tile) {
+        for (int64_t tile = first_tile; tile < end_tile; ++tile) {
+            paint_target t{buffer_.data(), width_, height_, tiles.tile(tile), line_pixel_, area_pixel_};
             if (t.clip.empty()) continue;
             for (int64_t slice = 0; slice < slices; ++slice) {
-                for (uint32_t k : series_bins_[size_t(slice * bands + band)]) {
+                for (uint32_t k : series_bins_[size_t(slice * n_tiles + tile)]) {
                     const POLYGON& p = list[k];
                     const POINTL start = p.aPointl[0];
                     if (p.ulPoints <= 4 && ::small_outlined_polygon(t, start, p.aPointl, p.ulPoints)) continue;
@@ -656,18 +731,20 @@ bool raster_surface::polygon_series_in_bands(ULONG count, const POLYGON* list) {
             }
         }
     });
-    for (ULONG k = count; k-- > 0;) {
-        if (list[k].ulPoints == 0 || !list[k].aPointl) continue;
-        position_ = list[k].aPointl[0];
-        break;
-    }
     return true;
 }
 
 void raster_surface::polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
     if (!list) return;
     const bool fast = small_polygons_fast(options, model) && !clip_.empty();
-    if (fast && polygon_series_in_bands(count, list)) return;
+    if (fast && polygon_series_in_tiles(count, list)) {
+        for (ULONG k = count; k-- > 0;) {
+            if (list[k].ulPoints == 0 || !list[k].aPointl) continue;
+            position_ = list[k].aPointl[0];
+            break;
+        }
+        return;
+    }
     for (ULONG k = 0; k < count; ++k) {
         const POLYGON& p = list[k];
         if (p.ulPoints == 0 || !p.aPointl) continue;

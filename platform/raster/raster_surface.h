@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -135,9 +136,10 @@ private:
     // `start`, drawn solid and overpainting; false, having drawn nothing, when the
     // polygon does not lie wholly inside clip_ or spans too many rows.
     bool small_outlined_polygon(POINTL start, const POINTL* points, ULONG count);
-    // A series of solid, overpainting outlined polygons drawn band by band over the
-    // threads; false, having drawn nothing, when one thread or a few polygons do.
-    bool polygon_series_in_bands(ULONG count, const POLYGON* list);
+    // A series of solid, overpainting outlined polygons drawn tile by tile over the
+    // threads; false, having drawn nothing, when one thread or a few polygons do. The
+    // current position is left to the caller.
+    bool polygon_series_in_tiles(ULONG count, const POLYGON* list);
     void area_pixel(ptrdiff_t index, int64_t x, int64_t y);
     void line_pixel(uint32_t& p) const;
     // Applies and clears the marks of mask_ inside `r`: border marks in the line
@@ -186,10 +188,14 @@ private:
     // Polygon edges and row crossings of figures too large for the stack buffers.
     std::vector<poly_edge> edge_heap_;
     std::vector<int64_t> crossing_heap_;
-    // The polygons of a series drawn band by band, shared out to the bands whose rows
-    // they touch: one list per slice of the series and band, kept between series so that
-    // later series reuse their room.
+    // The polygons of a series drawn tile by tile, shared out to the tiles they touch:
+    // one list per slice of the series and tile, and each slice's bounds, kept between
+    // series so that later series reuse their room.
     std::vector<std::vector<uint32_t>> series_bins_;
+    struct series_extent {
+        int64_t x_min = INT64_MAX, x_max = INT64_MIN, y_min = INT64_MAX, y_max = INT64_MIN;
+    };
+    std::vector<series_extent> series_extents_;
 
     LONG char_set_ = LCID_DEFAULT;
     // Logical fonts by identifier; a registered identifier may hold no font.

@@ -425,11 +425,11 @@ TEST(raster_surface, polygon_series_fills_as_polygons_one_by_one) {
     }
 }
 
-// A long series of outlined cells is spread over the threads band by band; whatever
+// A long series of outlined cells is spread over the threads tile by tile; whatever
 // the number of threads, the picture and the end position are those of the polygons
-// drawn one by one. The shapes cross many bands and the picture's edges, and some have
-// more points than a mesh cell. The longer series are shared out to the bands in
-// several slices, one of them with a polygon too large for the bands late in the series.
+// drawn one by one. The shapes cross many tiles and the picture's edges, and some have
+// more points than a mesh cell. The longer series are shared out to the tiles in
+// several slices, one of them with a polygon too large for the tiles late in the series.
 TEST(raster_surface, long_polygon_series_paints_the_same_for_any_thread_count) {
     struct thread_count_guard {
         int kept = thread_count();
@@ -438,12 +438,17 @@ TEST(raster_surface, long_polygon_series_paints_the_same_for_any_thread_count) {
     struct series_case {
         int shapes;
         bool oversized;
+        int x_low, y_low;  // where the shapes start: from here to 20 beyond the picture
     };
-    for (const series_case c : {series_case{4000, false}, series_case{13000, false}, series_case{13000, true}}) {
-        SCOPED_TRACE(testing::Message() << c.shapes << " shapes" << (c.oversized ? ", one oversized" : ""));
+    // The polygons of a series are drawn in tiles of the part of the picture they cover,
+    // which may be all of it or a corner.
+    for (const series_case c : {series_case{4000, false, -20, -20}, series_case{13000, false, -20, -20},
+                                series_case{13000, true, -20, -20}, series_case{6000, false, 130, 95}}) {
+        SCOPED_TRACE(testing::Message() << c.shapes << " shapes from " << c.x_low << ", " << c.y_low
+                                        << (c.oversized ? ", one oversized" : ""));
         std::mt19937 rng(11);
-        std::uniform_int_distribution<int> kind(0, 9), points(1, 16), x_at(-20, 219), y_at(-20, 169), small(-4, 4),
-            large(-60, 60);
+        std::uniform_int_distribution<int> kind(0, 9), points(1, 16), x_at(c.x_low, 219), y_at(c.y_low, 169),
+            small(-4, 4), large(-60, 60);
         std::vector<std::vector<POINTL>> shapes;
         for (int k = 0; k < c.shapes; ++k) {
             const int what = kind(rng);
