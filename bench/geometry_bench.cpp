@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/demo_surfaces.h"
+#include "model/mesh_array.h"
 #include "model/mesh_construction.h"
 #include "model/model.h"
 #include "platform/null_window_system.h"
@@ -41,6 +42,12 @@ model& prepare_ripple(int32_t n) {
     return m;
 }
 
+// Bytes held on the heap and in the mesh arrays' own mappings.
+size_t held_bytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd + size_t(mesh_storage::mapped_bytes.load());
+}
+
 void construct_ripple(benchmark::State& state) {
     const int32_t n = int32_t(state.range(0));
     set_thread_count(int(state.range(1)));
@@ -48,16 +55,17 @@ void construct_ripple(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         model& m = prepare_ripple(n);
-        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        const size_t before = held_bytes();
         state.ResumeTiming();
         construct_model(ripple_slot);
         benchmark::DoNotOptimize(m.in_use);
         state.PauseTiming();
-        heap_growth = mallinfo2().uordblks + mallinfo2().hblkhd - before;
+        heap_growth = held_bytes() - before;
         state.ResumeTiming();
     }
-    // What the built model keeps on the heap, per grid point: the dot, pdot and line
-    // records (12 + 16 + 3 x 28 bytes) and the list nodes.
+    // What the built model keeps, per grid point: the dot, pdot and line records
+    // (12 + 16 + 3 x 28 bytes, the large arrays rounded up to whole huge pages) and the
+    // list nodes.
     state.counters["heap_bytes_per_dot"] = double(heap_growth) / (double(n + 1) * (n + 1));
     release_model(demo_models[ripple_slot]);
 }

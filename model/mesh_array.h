@@ -1,10 +1,12 @@
 // An owning array of mesh elements indexed from 1 to n, as the mesh numbering is.
 // Element references stay valid until the array is reset or destroyed. Large arrays
-// ask the system for huge pages, which makes building a big mesh mostly free of page faults.
+// are fresh huge-page mappings: few page faults, and no clearing pass of their own,
+// so the threads that fill a big mesh first touch its storage.
 #pragma once
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -19,20 +21,76 @@ constexpr size_t huge_page = size_t{2} << 20;
 // Below this the ordinary heap serves better.
 constexpr size_t huge_threshold = size_t{8} << 20;
 
-// Storage for `bytes`, aligned for any element; null when the heap has no room.
-inline void* obtain(size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBALIND_MESH_STORAGE_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBALIND_MESH_STORAGE_ON_HEAP 1
+#endif
+#endif
+
+// Bytes of mesh storage held in mappings of their own (the heap's share is the heap's).
+inline std::atomic<int64_t> mapped_bytes{0};
+
+// How a block is given back: `mapped` is the length of its own mapping, 0 for a heap block.
+struct release {
+    size_t mapped = 0;
+    void operator()(void* p) const {
+        if (mapped == 0) {
+            std::free(p);
+            return;
+        }
+        ::munmap(p, mapped);
+        mapped_bytes -= int64_t(mapped);
+    }
+};
+
+// Fresh pages for `bytes`, aligned to a huge page and asked to be backed by huge pages;
+// the system hands them out cleared at the first touch, so whichever threads fill the
+// array also pay for its pages. Null when the system has no room; `mapped` gets the
+// length to give back.
+inline void* map_cleared(size_t bytes, size_t& mapped) {
+    const size_t length = (bytes + huge_page - 1) / huge_page * huge_page;
+    if (length < bytes || length > SIZE_MAX - huge_page) return nullptr;
+    void* raw = ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const uintptr_t tail = start + length + huge_page - (aligned + length);
+    if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* p = reinterpret_cast<void*>(aligned);
+    ::madvise(p, length, MADV_HUGEPAGE);
+    mapped = length;
+    mapped_bytes += int64_t(length);
+    return p;
+}
+
+// Storage for `bytes`, aligned for any element; null when there is no room. `cleared`
+// tells whether it comes zero-filled. Under the address sanitizer every block is a heap
+// block, so that reads past an array's end are caught.
+inline void* obtain(size_t bytes, release& how, bool& cleared) {
+    how.mapped = 0;
+    cleared = false;
+#ifndef ORBALIND_MESH_STORAGE_ON_HEAP
     if (bytes >= huge_threshold) {
-        void* p = nullptr;
-        if (::posix_memalign(&p, huge_page, bytes) != 0) return nullptr;
-        ::madvise(p, bytes, MADV_HUGEPAGE);
+        void* p = map_cleared(bytes, how.mapped);
+        cleared = p != nullptr;
         return p;
     }
+#endif
     return std::malloc(bytes == 0 ? 1 : bytes);
 }
 
-struct release {
-    void operator()(void* p) const { std::free(p); }
-};
+// Whether a value-initialised T is all zero bytes, so that cleared storage already holds it.
+template <typename T>
+bool zero_is_default() {
+    const T value{};
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t k = 0; k < sizeof(T); ++k)
+        if (bytes[k] != 0) return false;
+    return true;
+}
 
 }  // namespace mesh_storage
 
@@ -54,11 +112,14 @@ public:
         if (n <= 0) return true;
         const size_t count = static_cast<size_t>(n);
         if (count > SIZE_MAX / sizeof(T)) return false;
-        void* raw = mesh_storage::obtain(count * sizeof(T));
+        mesh_storage::release how;
+        bool cleared = false;
+        void* raw = mesh_storage::obtain(count * sizeof(T), how, cleared);
         if (!raw) return false;
         T* first = static_cast<T*>(raw);
-        for (size_t i = 0; i < count; ++i) new (first + i) T();
-        elements_.reset(first);
+        if (!cleared || !mesh_storage::zero_is_default<T>())
+            for (size_t i = 0; i < count; ++i) new (first + i) T();
+        elements_ = std::unique_ptr<T, mesh_storage::release>(first, how);
         size_ = n;
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "geometry_fixture.h"
@@ -104,6 +105,36 @@ TEST_F(mesh_construction_test, negative_grid_sizes_build_nothing) {
     model& m = build_demo(0, -1, 5);
     EXPECT_EQ(m.in_use, 0);
     EXPECT_TRUE(first_body(m).dots.empty());
+}
+
+// Large arrays come as fresh pages and skip the clearing pass where the default element
+// is all zero bytes; every element must still read as its default, also after the
+// array has been filled and allocated again, and for elements whose default is not zero.
+struct non_zero_default {
+    float weight = 1.0f;
+    int32_t mark = -1;
+};
+
+template <typename T>
+void expect_defaults_after_refill(int32_t n, const T& filler) {
+    mesh_array<T> a;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(a.allocate(n));
+        ASSERT_EQ(a.size(), n);
+        const T fresh{};
+        int32_t wrong = 0;
+        for (const T& e : a) wrong += std::memcmp(&e, &fresh, sizeof(T)) != 0;
+        EXPECT_EQ(wrong, 0) << "round " << round;
+        for (T& e : a) e = filler;
+    }
+}
+
+TEST_F(mesh_construction_test, large_and_small_arrays_hold_default_elements) {
+    // 16 MiB and 64 KiB of pdots, 12 MiB and 12 KiB of records with a non-zero default.
+    expect_defaults_after_refill<pdot>(1 << 20, pdot{behind_eye, 3.0f, 4.0f, 5.0f});
+    expect_defaults_after_refill<pdot>(1 << 12, pdot{behind_eye, 3.0f, 4.0f, 5.0f});
+    expect_defaults_after_refill<non_zero_default>(3 << 19, non_zero_default{2.0f, 7});
+    expect_defaults_after_refill<non_zero_default>(3 << 9, non_zero_default{2.0f, 7});
 }
 
 TEST_F(mesh_construction_test, exhausted_heap_ends_the_program_with_the_allocators_message) {
