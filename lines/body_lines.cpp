@@ -93,7 +93,6 @@ struct grid {
     surf_line* next_col(int32_t i, int32_t j) const { return line(next_col_line_index(i, j, b)); }
     surf_line* row(int32_t i, int32_t j) const { return line(row_line_index(i, j, b)); }
     surf_line* col(int32_t i, int32_t j) const { return line(col_line_index(i, j, b)); }
-    uint32_t code(int32_t i, int32_t j) const { return line_diagonal(*diag(i, j)); }
 };
 
 void set_wings(const grid& g, surf_line* line, surf_line* w1, surf_line* w2, surf_line* w3, surf_line* w4) {
@@ -124,10 +123,11 @@ public:
 
     // Computes row i of cells, replacing row i - 3.
     void compute(int32_t i) {
+        const dot* low = &g_.dot_at(i, 0);
+        const dot* high = &g_.dot_at(i + 1, 0);
         for (int32_t j = 0; j < g_.nv; ++j) {
             cell_orientation& c = slot(i, j);
-            av_orientation(g_.b, i, j, orientation_13, c.o13);
-            av_orientation(g_.b, i, j, orientation_24, c.o24);
+            cell_orientations(low[j], high[j], high[j + 1], low[j + 1], c.o13, c.o24);
         }
     }
     const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
@@ -138,6 +138,23 @@ private:
 
     const grid& g_;
     std::vector<cell_orientation> rows_;
+};
+
+// The diagonal codes of two rows of cells: the row whose wings are being set and the
+// row above it, which may belong to another thread's band and so is not read back
+// from the table.
+class code_rows {
+public:
+    explicit code_rows(int32_t nv) : nv_(nv), rows_(2 * static_cast<size_t>(nv)) {}
+    // Replaces row i - 2.
+    void set(int32_t i, int32_t j, uint32_t code) { rows_[index(i, j)] = static_cast<uint8_t>(code); }
+    uint32_t operator()(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
+
+private:
+    size_t index(int32_t i, int32_t j) const { return static_cast<size_t>(i % 2) * nv_ + j; }
+
+    int32_t nv_;
+    std::vector<uint8_t> rows_;
 };
 
 // ---- Laying out a cell --------------------------------------------------------------
@@ -182,11 +199,11 @@ void lay_out_cell(grid& g, int32_t i, int32_t j, uint32_t code) {
 // The first pair is the triangle beyond the line (the cell above or to the right), the
 // second the triangle of the cell that laid the line out; a border line has one pair.
 
-void next_row_wings(grid& g, int32_t i, int32_t j) {
+void next_row_wings(grid& g, const code_rows& code, int32_t i, int32_t j) {
     surf_line* line = g.next_row(i, j);
     surf_line *w1 = nullptr, *w2 = nullptr;
     if (i <= g.nu - 2) {
-        if (g.code(i + 1, j) == diagonal_13) {
+        if (code(i + 1, j) == diagonal_13) {
             w1 = g.diag(i + 1, j);
             w2 = g.next_col(i + 1, j);
         } else {
@@ -194,17 +211,17 @@ void next_row_wings(grid& g, int32_t i, int32_t j) {
             w2 = g.diag(i + 1, j);
         }
     }
-    if (g.code(i, j) == diagonal_13)
+    if (code(i, j) == diagonal_13)
         set_wings(g, line, w1, w2, g.diag(i, j), g.col(i, j));
     else
         set_wings(g, line, w1, w2, g.next_col(i, j), g.diag(i, j));
 }
 
-void next_col_wings(grid& g, int32_t i, int32_t j) {
+void next_col_wings(grid& g, const code_rows& code, int32_t i, int32_t j) {
     surf_line* line = g.next_col(i, j);
     surf_line *w1 = nullptr, *w2 = nullptr;
     if (j <= g.nv - 2) {
-        if (g.code(i, j + 1) == diagonal_13) {
+        if (code(i, j + 1) == diagonal_13) {
             w1 = g.next_row(i, j + 1);
             w2 = g.diag(i, j + 1);
         } else {
@@ -212,22 +229,22 @@ void next_col_wings(grid& g, int32_t i, int32_t j) {
             w2 = g.row(i, j + 1);
         }
     }
-    if (g.code(i, j) == diagonal_13)
+    if (code(i, j) == diagonal_13)
         set_wings(g, line, w1, w2, g.row(i, j), g.diag(i, j));
     else
         set_wings(g, line, w1, w2, g.diag(i, j), g.next_row(i, j));
 }
 
 // Row 0 and column 0 lines: their single triangle, wing1 meeting the `to` end.
-void row_line_wings(grid& g, int32_t i, int32_t j) {
-    if (g.code(i, j) == diagonal_13)
+void row_line_wings(grid& g, const code_rows& code, int32_t i, int32_t j) {
+    if (code(i, j) == diagonal_13)
         set_wings(g, g.row(i, j), g.diag(i, j), g.next_col(i, j), nullptr, nullptr);
     else
         set_wings(g, g.row(i, j), g.col(i, j), g.diag(i, j), nullptr, nullptr);
 }
 
-void col_line_wings(grid& g, int32_t i, int32_t j) {
-    if (g.code(i, j) == diagonal_13)
+void col_line_wings(grid& g, const code_rows& code, int32_t i, int32_t j) {
+    if (code(i, j) == diagonal_13)
         set_wings(g, g.col(i, j), g.next_row(i, j), g.diag(i, j), nullptr, nullptr);
     else
         set_wings(g, g.col(i, j), g.diag(i, j), g.row(i, j), nullptr, nullptr);
@@ -261,54 +278,62 @@ bool test_silhouette(grid& g, int32_t i, int32_t j, int shared, vec3 here, vec3 
 
 // ---- The passes ---------------------------------------------------------------------
 // Every line belongs to the one cell that lays it out and sets its wings, so the cells
-// are handled band by band of rows over the threads: first all diagonals and ends (the
-// wings read the neighbours' diagonals), then the wings, marking the silhouette lines.
-// The lists are filled last, in one pass in the order of the cells: the silhouette
-// list over the interior cells row by row (next-row line before next-column line), then
-// the last row, then the last column. The row-0 and column-0 wings of the last row and
-// column only arise on grids one cell wide.
+// are handled band by band of rows over the threads. Each band sweeps its rows once:
+// row i is laid out (diagonal, ends, kinds), then the wings of row i - 1 are set, which
+// read the diagonals of rows i - 1 and i; the last row of a band takes the diagonals of
+// the row above it from the same cell measures the next band lays them out with. The
+// silhouette lines are marked on the way. The lists are filled last, in one pass in the
+// order of the cells: the silhouette list over the interior cells row by row (next-row
+// line before next-column line), then the last row, then the last column. The row-0 and
+// column-0 wings of the last row and column only arise on grids one cell wide.
 
 constexpr uint8_t silhouette_next_row = 1;
 constexpr uint8_t silhouette_next_col = 2;
 
-// Rows per piece of the parallel passes: each piece computes the orientations of one or
-// two rows beyond its own again.
+// Rows per piece of the parallel sweep: each piece computes the orientations of two
+// rows beyond its own, and the diagonals of one, again.
 int64_t rows_per_piece(int32_t nv) { return std::max<int64_t>(4, 32768 / std::max(nv, 1)); }
-
-void lay_out_rows(grid& g, int32_t first, int32_t end) {
-    orientation_rows o(g);
-    if (first > 0) o.compute(first - 1);
-    o.compute(first);
-    for (int32_t i = first; i < end; ++i) {
-        if (i + 1 < g.nu) o.compute(i + 1);
-        for (int32_t j = 0; j < g.nv; ++j) lay_out_cell(g, i, j, choose_diagonal(g, o, i, j));
-    }
-}
 
 // The wings of the cell's lines, and which of its next-row and next-column lines are
 // silhouette lines (the last row has no next-row test, the last column no next-column
 // test).
-uint8_t cell_wings(grid& g, const orientation_rows& o, int32_t i, int32_t j) {
+uint8_t cell_wings(grid& g, const orientation_rows& o, const code_rows& code, int32_t i, int32_t j) {
     const bool last_row = i == g.nu - 1, last_col = j == g.nv - 1;
     uint8_t marks = 0;
-    next_row_wings(g, i, j);
+    next_row_wings(g, code, i, j);
     if (!last_row && test_silhouette(g, i, j, shared_next_row, o.at(i, j).o24, o.at(i + 1, j).o24))
         marks |= silhouette_next_row;
-    next_col_wings(g, i, j);
+    next_col_wings(g, code, i, j);
     if (!last_col && test_silhouette(g, i, j, shared_next_col, o.at(i, j).o24, o.at(i, j + 1).o24))
         marks |= silhouette_next_col;
-    if (i == 0) row_line_wings(g, i, j);
-    if (j == 0) col_line_wings(g, i, j);
+    if (i == 0) row_line_wings(g, code, i, j);
+    if (j == 0) col_line_wings(g, code, i, j);
     return marks;
 }
 
-void wing_rows(grid& g, int32_t first, int32_t end, uint8_t* marks) {
+// Rows [first, end): kept orientations of rows i - 1 .. i + 1 while row i is laid out.
+void build_rows(grid& g, int32_t first, int32_t end, uint8_t* marks) {
     orientation_rows o(g);
+    code_rows code(g.nv);
+    const auto choose_row = [&](int32_t i) {
+        for (int32_t j = 0; j < g.nv; ++j) code.set(i, j, choose_diagonal(g, o, i, j));
+    };
+    const auto wing_row = [&](int32_t i) {
+        for (int32_t j = 0; j < g.nv; ++j) marks[size_t(i) * g.nv + j] = cell_wings(g, o, code, i, j);
+    };
+    if (first > 0) o.compute(first - 1);
     o.compute(first);
     for (int32_t i = first; i < end; ++i) {
         if (i + 1 < g.nu) o.compute(i + 1);
-        for (int32_t j = 0; j < g.nv; ++j) marks[size_t(i) * g.nv + j] = cell_wings(g, o, i, j);
+        choose_row(i);
+        for (int32_t j = 0; j < g.nv; ++j) lay_out_cell(g, i, j, code(i, j));
+        if (i > first) wing_row(i - 1);
     }
+    if (end < g.nu) {
+        if (end + 1 < g.nu) o.compute(end + 1);
+        choose_row(end);
+    }
+    wing_row(end - 1);
 }
 
 void fill_lists(grid& g, const uint8_t* marks) {
@@ -333,10 +358,8 @@ void fill_lists(grid& g, const uint8_t* marks) {
 
 void build_cells(grid& g) {
     std::vector<uint8_t> marks(size_t(g.nu) * size_t(g.nv));
-    const int64_t rows = rows_per_piece(g.nv);
-    parallel_ranges(g.nu, rows, [&](int64_t first, int64_t end) { lay_out_rows(g, int32_t(first), int32_t(end)); });
-    parallel_ranges(g.nu, rows,
-                    [&](int64_t first, int64_t end) { wing_rows(g, int32_t(first), int32_t(end), marks.data()); });
+    parallel_ranges(g.nu, rows_per_piece(g.nv),
+                    [&](int64_t first, int64_t end) { build_rows(g, int32_t(first), int32_t(end), marks.data()); });
     fill_lists(g, marks.data());
 }
 

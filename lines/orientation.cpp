@@ -43,17 +43,6 @@ const vec3* orientation_or_null(const body& b, int32_t i, int32_t j, int code, v
 
 }  // namespace
 
-float vec_dot(vec3 a, vec3 b) {
-    return static_cast<float>(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
-                              static_cast<double>(a.z) * b.z);
-}
-
-void vec_cross(vec3 a, vec3 b, vec3& out) {
-    out.x = static_cast<float>(static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y);
-    out.y = static_cast<float>(static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z);
-    out.z = static_cast<float>(static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x);
-}
-
 float vec_dist(vec3 a, vec3 b) {
     const vec3 d = difference(a, b);
     return static_cast<float>(std::sqrt(static_cast<double>(vec_dot(d, d))));
@@ -90,22 +79,9 @@ float corner_agreement_24(const body& b, int32_t i, int32_t j) {
                            orientation(b, i, j, orientation_24));
 }
 
-float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
-    if (!first && !second) return -1.0f;
-    return vec_dot(first ? *first : own, second ? *second : own);
-}
-
 vec3 cell_eye(eye_angles e, float screen_dist) {
     const double distance = e.r + 2.0f * screen_dist;
     return eye_point(e.phi, e.theta, distance);
-}
-
-float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there) {
-    // From the eye to the midpoint of the shared line.
-    const vec3 v{static_cast<float>(eye_point.x - 0.5 * (static_cast<double>(a.x) + b.x)),
-                 static_cast<float>(eye_point.y - 0.5 * (static_cast<double>(a.y) + b.y)),
-                 static_cast<float>(eye_point.z - 0.5 * (static_cast<double>(a.z) + b.z))};
-    return vec_dot(v, here) * vec_dot(v, there);
 }
 
 float view_angle2(eye_angles e, float screen_dist, const body& b, int32_t i, int32_t j, int code) {

@@ -17,9 +17,16 @@ inline vec3 as_vec3(const dot& d) { return {d.x, d.y, d.z}; }
 inline const dot& grid_dot(const body& b, int32_t i, int32_t j) { return b.dots[(b.nv + 1) * i + j + 1]; }
 
 // a.b, summed in double, returned as float.
-float vec_dot(vec3 a, vec3 b);
+inline float vec_dot(vec3 a, vec3 b) {
+    return static_cast<float>(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
+                              static_cast<double>(a.z) * b.z);
+}
 // out = a x b, each component formed in double and stored as float.
-void vec_cross(vec3 a, vec3 b, vec3& out);
+inline void vec_cross(vec3 a, vec3 b, vec3& out) {
+    out.x = static_cast<float>(static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y);
+    out.y = static_cast<float>(static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z);
+    out.z = static_cast<float>(static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x);
+}
 // |a - b|: differences as floats, root in double, result as float.
 float vec_dist(vec3 a, vec3 b);
 // Orientation of cell (i, j) of body b, 0 <= i < nu, 0 <= j < nv, whose corners are
@@ -43,10 +50,37 @@ float view_angle2(eye_angles e, float screen_dist, const body& b, int32_t i, int
 // grid and keep each cell's orientations instead of recomputing them per neighbour.
 // The point view_angle2 looks from: distance r + 2*screen_dist in the eye's direction.
 vec3 cell_eye(eye_angles e, float screen_dist);
+// Both orientations of the cell with corners c1..c4, as av_orientation gives them for
+// codes 13 and 24.
+inline void cell_orientations(const dot& c1, const dot& c2, const dot& c3, const dot& c4, vec3& o13, vec3& o24) {
+    const auto difference = [](const dot& a, const dot& b) { return vec3{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    const auto sum = [](vec3 a, vec3 b) {
+        return vec3{static_cast<float>(static_cast<double>(a.x) + b.x),
+                    static_cast<float>(static_cast<double>(a.y) + b.y),
+                    static_cast<float>(static_cast<double>(a.z) + b.z)};
+    };
+    const vec3 d21 = difference(c2, c1), d43 = difference(c4, c3);
+    vec3 n1, n3, n2, n4;
+    vec_cross(d21, difference(c4, c1), n1);
+    vec_cross(d43, difference(c2, c3), n3);
+    vec_cross(d21, difference(c3, c2), n2);
+    vec_cross(d43, difference(c1, c4), n4);
+    o13 = sum(n1, n3);
+    o24 = sum(n2, n4);
+}
 // The corner agreement from the outer cells' orientations (null: that cell is missing)
 // and the cell's own: -1 when both are missing, else the dot product of the two, the
 // cell's own standing in for a missing one.
-float outer_agreement(const vec3* first, const vec3* second, vec3 own);
+inline float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
+    if (!first && !second) return -1.0f;
+    return vec_dot(first ? *first : own, second ? *second : own);
+}
 // The view_angle2 product across the line a-b of two cells with 24-orientations
 // `here` and `there`, seen from `eye_point`.
-float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there);
+inline float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there) {
+    // From the eye to the midpoint of the shared line.
+    const vec3 v{static_cast<float>(eye_point.x - 0.5 * (static_cast<double>(a.x) + b.x)),
+                 static_cast<float>(eye_point.y - 0.5 * (static_cast<double>(a.y) + b.y)),
+                 static_cast<float>(eye_point.z - 0.5 * (static_cast<double>(a.z) + b.z))};
+    return vec_dot(v, here) * vec_dot(v, there);
+}

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "geometry_fixture.h"
 #include "lines/orientation.h"
@@ -80,6 +83,31 @@ TEST_F(orientation_test, grids_one_cell_wide_read_only_existing_cells) {
     for (int32_t j = 0; j < 3; ++j) {
         EXPECT_EQ(corner_agreement_13(g.b, 0, j), -1.0f);
         EXPECT_EQ(corner_agreement_24(g.b, 0, j), -1.0f);
+    }
+}
+
+// The sweep over a whole grid takes both orientations of a cell at once; they must be
+// the very floats that av_orientation gives one code at a time, since the diagonals and
+// the silhouette follow from comparisons of them. Random cells, with coordinates over
+// many magnitudes so that rounding differs from cell to cell.
+TEST_F(orientation_test, both_orientations_at_once_are_the_single_code_values_bit_for_bit) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    test_grid g(6, 7, [&](int32_t, int32_t, dot& d) {
+        d = dot{std::ldexp(mantissa(rng), exponent(rng)), std::ldexp(mantissa(rng), exponent(rng)),
+                std::ldexp(mantissa(rng), exponent(rng))};
+    });
+    const auto same = [](vec3 a, vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int32_t i = 0; i < 6; ++i) {
+        for (int32_t j = 0; j < 7; ++j) {
+            vec3 o13, o24, single13, single24;
+            cell_orientations(g.at(i, j), g.at(i + 1, j), g.at(i + 1, j + 1), g.at(i, j + 1), o13, o24);
+            av_orientation(g.b, i, j, orientation_13, single13);
+            av_orientation(g.b, i, j, orientation_24, single24);
+            EXPECT_TRUE(same(o13, single13)) << i << "," << j;
+            EXPECT_TRUE(same(o24, single24)) << i << "," << j;
+        }
     }
 }
 
