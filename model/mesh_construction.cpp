@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "lines/body_lines.h"
 #include "model/busy_pointer.h"
@@ -38,6 +40,37 @@ int64_t rows_per_piece(int32_t dots_per_row) { return std::max<int64_t>(1, 4096 
 // exact origin) and stored once as float.
 float grid_parameter(int32_t i, float step, float low) {
     return static_cast<float>(static_cast<double>(i) * step + low + 1e-8);
+}
+
+// The least and greatest x, y and z of a set of dots, NaN coordinates left out; of equal
+// values (0 and -0) the first one seen is kept.
+struct dot_extent {
+    float lo[3], hi[3];
+
+    static dot_extent none() {
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        return {{inf, inf, inf}, {-inf, -inf, -inf}};
+    }
+    void add(const float (&low)[3], const float (&high)[3]) {
+        for (int a = 0; a < 3; ++a) {
+            if (low[a] < lo[a]) lo[a] = low[a];
+            if (high[a] > hi[a]) hi[a] = high[a];
+        }
+    }
+    void add(const dot& d) {
+        const float c[3] = {d.x, d.y, d.z};
+        add(c, c);
+    }
+    void add(const dot_extent& e) { add(e.lo, e.hi); }
+};
+
+// The bounds one pass over the dots in order gives, starting from the first dot: a
+// coordinate that is NaN in the first dot stays NaN; otherwise the extent's.
+void set_bounds(body& b, const dot& first, const dot_extent& e) {
+    start_bounds(b, first);
+    if (!std::isnan(first.x)) b.x_min = e.lo[0], b.x_max = e.hi[0];
+    if (!std::isnan(first.y)) b.y_min = e.lo[1], b.y_max = e.hi[1];
+    if (!std::isnan(first.z)) b.z_min = e.lo[2], b.z_max = e.hi[2];
 }
 
 }  // namespace
@@ -90,17 +123,29 @@ void evaluate_patch(model& m, int p) {
     if (count <= 0 || !pa.generator) return;
     const int32_t r = b.nv + 1;
     dot* dots = b.dots.begin();  // dot number n is dots[n - 1]
-    parallel_ranges(b.nu + 1, rows_per_piece(r), [&](int64_t first, int64_t end) {
-        for (int32_t i = int32_t(first); i < int32_t(end); ++i) {
-            const float u = grid_parameter(i, du, pa.u_min);
-            const int32_t row = r * i;
-            for (int32_t j = 0; j <= b.nv && row + j < count; ++j)
-                pa.generator(u, grid_parameter(j, dv, pa.v_min), &dots[row + j]);
+    // Rows are evaluated in pieces of fixed rows, each keeping the extent of its dots;
+    // the extents are joined in piece order.
+    const int64_t rows = rows_per_piece(r);
+    const int64_t pieces = (int64_t{b.nu} + rows) / rows;
+    std::vector<dot_extent> parts(size_t(pieces), dot_extent::none());
+    parallel_ranges(pieces, 1, [&](int64_t first_piece, int64_t end_piece) {
+        for (int64_t q = first_piece; q < end_piece; ++q) {
+            dot_extent e = dot_extent::none();
+            const int32_t end = int32_t(std::min<int64_t>(b.nu + 1, (q + 1) * rows));
+            for (int32_t i = int32_t(q * rows); i < end; ++i) {
+                const float u = grid_parameter(i, du, pa.u_min);
+                const int32_t row = r * i;
+                for (int32_t j = 0; j <= b.nv && row + j < count; ++j) {
+                    pa.generator(u, grid_parameter(j, dv, pa.v_min), &dots[row + j]);
+                    e.add(dots[row + j]);
+                }
+            }
+            parts[size_t(q)] = e;
         }
     });
-    // In dot order, so that ties and NaN coordinates settle as one pass over the dots does.
-    start_bounds(b, dots[0]);
-    for (int32_t k = 1; k < count; ++k) widen_bounds(b, dots[k]);
+    dot_extent extent = dot_extent::none();
+    for (const dot_extent& e : parts) extent.add(e);
+    set_bounds(b, dots[0], extent);
 }
 
 void construct_model(int k, line_table_need need) {

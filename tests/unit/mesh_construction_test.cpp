@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
+
+#include "platform/parallel_loops.h"
 
 #include "geometry_fixture.h"
 
@@ -45,6 +48,69 @@ TEST_F(mesh_construction_test, dots_sample_the_generator_on_the_grid_with_their_
     EXPECT_EQ(b.x_max, x_max);
     EXPECT_EQ(b.z_min, z_min);
     EXPECT_EQ(b.z_max, z_max);
+}
+
+// A grid of dots (u, v, 1) over parameters that land on whole numbers, with some
+// coordinates replaced: NaN, signed zeros, infinities.
+struct replaced_coordinate {
+    int32_t i, j;
+    int axis;  // 0 x, 1 y, 2 z
+    float value;
+};
+std::vector<replaced_coordinate> replaced;
+
+dot* grid_with_replacements(float u, float v, dot* out) {
+    float c[3] = {u, v, 1.0f};
+    const int32_t i = int32_t(std::lround(u)), j = int32_t(std::lround(v));
+    for (const replaced_coordinate& r : replaced)
+        if (r.i == i && r.j == j) c[r.axis] = r.value;
+    *out = dot{c[0], c[1], c[2]};
+    return out;
+}
+
+// The grid is evaluated in pieces over the threads; its bounds must be those of one
+// pass over the dots in order from the first dot, bit for bit: NaN coordinates widen
+// nothing but stay when the first dot has them, and of equal values (0 and -0) the
+// first one seen is kept.
+TEST_F(mesh_construction_test, bounds_of_a_grid_built_in_pieces_are_those_of_one_pass_in_dot_order) {
+    struct thread_count_guard {
+        int kept = thread_count();
+        ~thread_count_guard() { set_thread_count(kept); }
+    } guard;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<replaced_coordinate> cases[] = {
+        {{0, 0, 0, nan}},
+        {{0, 1, 1, nan}, {40, 0, 1, nan}, {400, 99, 1, nan}},
+        {{120, 5, 2, -0.0f}, {300, 2, 2, 0.0f}, {5, 5, 2, 2.0f}},
+        {{120, 5, 2, 0.0f}, {300, 2, 2, -0.0f}},
+        {{0, 0, 2, 0.0f}, {200, 0, 2, -0.0f}},
+        {{250, 7, 0, -inf}, {10, 1, 0, inf}, {0, 0, 1, -inf}},
+    };
+    const int32_t nu = 400, nv = 99;
+    for (const auto& c : cases) {
+        replaced = c;
+        for (int threads : {1, 3, 8}) {
+            set_thread_count(threads);
+            model& m = demo_models[0];
+            m.patches[0] = patch{0.0f, float(nu), 0.0f, float(nv), grid_with_replacements};
+            first_body(m).nu = nu;
+            first_body(m).nv = nv;
+            construct_model(0);
+            ASSERT_EQ(m.in_use, 1);
+            body& b = first_body(m);
+            body one_pass;
+            start_bounds(one_pass, b.dots[1]);
+            for (const dot& d : b.dots) widen_bounds(one_pass, d);
+            const float got[6] = {b.x_min, b.x_max, b.y_min, b.y_max, b.z_min, b.z_max};
+            const float want[6] = {one_pass.x_min, one_pass.x_max, one_pass.y_min,
+                                   one_pass.y_max, one_pass.z_min, one_pass.z_max};
+            EXPECT_EQ(std::memcmp(got, want, sizeof got), 0)
+                << "case " << &c - cases << ", " << threads << " threads: x " << got[0] << ".." << got[1] << " y "
+                << got[2] << ".." << got[3] << " z " << got[4] << ".." << got[5];
+            release_model(m);
+        }
+    }
+    replaced.clear();
 }
 
 TEST_F(mesh_construction_test, construction_sets_options_axes_and_resets_increments_but_not_scales) {
