@@ -243,56 +243,85 @@ void setup_image_grid(body_proj& p) {
 
 namespace {
 
+// Sifts t down from l in the heap a[l..ir]: while it is below the larger child, that
+// child moves up. The child choice is an addition, not a branch (random keys mispredict
+// it). A table beyond the second-level cache (`deep`) also has the slots two to four
+// levels down the path fetched, every line of them, so that they arrive in time from the
+// next cache; for smaller tables that costs more than it saves.
+template <typename Slot, typename KeyOf>
+inline void sift(Slot* a, int64_t l, int64_t ir, Slot t, KeyOf key_of, bool deep) {
+    constexpr int64_t per_line = 64 / static_cast<int64_t>(sizeof(Slot));
+    const float q = key_of(t);
+    int64_t i = l;
+    int64_t j = 2 * l;
+    for (; j < ir; j *= 2) {
+        if (4 * j <= ir) __builtin_prefetch(&a[4 * j]);
+        if (deep && 32 * j + 3 * per_line <= ir) {
+            __builtin_prefetch(&a[8 * j]);
+            __builtin_prefetch(&a[16 * j]);
+            __builtin_prefetch(&a[16 * j + per_line]);
+            __builtin_prefetch(&a[32 * j]);
+            __builtin_prefetch(&a[32 * j + per_line]);
+            __builtin_prefetch(&a[32 * j + 2 * per_line]);
+            __builtin_prefetch(&a[32 * j + 3 * per_line]);
+        }
+        j += key_of(a[j]) < key_of(a[j + 1]) ? 1 : 0;
+        if (!(q < key_of(a[j]))) break;
+        a[i] = a[j];
+        i = j;
+    }
+    if (j == ir && q < key_of(a[j])) {
+        a[i] = a[j];
+        i = j;
+    }
+    a[i] = t;
+}
+
+// Depth of the subtrees that the heap is first built in side by side: 16 of them. A
+// sift touches only the subtree of its node, and each subtree's nodes are sifted in the
+// order the one-by-one build takes them, so the heap comes out the same.
+constexpr int split_depth = 4;
+// Fewest slots for which the subtrees are built over the threads.
+constexpr int64_t split_least = int64_t(1) << 16;
+
 // The heap sort of a 1-based table of n slots, ordered by key_of(slot). Both layouts
 // below run exactly these steps, so equal keys end in the same order.
 template <typename Slot, typename KeyOf>
 void heap_sort_slots(int64_t n, Slot* a, KeyOf key_of) {
-    // A table beyond the second-level cache also has the slots two to four levels
-    // down the path fetched, every line of them, so that they arrive in time from the
-    // next cache; for smaller tables that costs more than it saves.
     const bool deep = static_cast<size_t>(n) * sizeof(Slot) > (size_t{1} << 20);
-    constexpr int64_t per_line = 64 / static_cast<int64_t>(sizeof(Slot));
     int64_t l = n / 2 + 1;
-    int64_t ir = n;
-    for (;;) {
-        Slot t;
-        if (l > 1) {
-            t = a[--l];
-        } else {
-            t = a[ir];
-            a[ir] = a[1];
-            if (--ir == 1) {
-                a[1] = t;
-                return;
+    if (n >= split_least) {
+        // The subtrees under the nodes of depth split_depth, each from its deepest level
+        // of inner nodes up to its root; then the nodes above them as usual.
+        const int64_t first_root = int64_t(1) << split_depth;
+        parallel_ranges(first_root, 1, [&](int64_t from, int64_t end) {
+            for (int64_t root = first_root + from; root < first_root + end; ++root) {
+                int64_t level_first = root, width = 1;
+                while (2 * level_first <= n / 2) {
+                    level_first *= 2;
+                    width *= 2;
+                }
+                for (; level_first >= root; level_first /= 2, width /= 2) {
+                    const int64_t last = std::min(level_first + width - 1, n / 2);
+                    for (int64_t node = last; node >= level_first; --node) sift(a, node, n, a[node], key_of, deep);
+                }
             }
+        });
+        l = first_root;
+    }
+    while (l > 1) {
+        --l;
+        sift(a, l, n, a[l], key_of, deep);
+    }
+    // The largest slot left goes to the end, and the one it displaces sifts down from the top.
+    for (int64_t ir = n; ir > 1;) {
+        const Slot t = a[ir];
+        a[ir] = a[1];
+        if (--ir == 1) {
+            a[1] = t;
+            return;
         }
-        // Sift t down from l: while it is below the larger child, that child moves up.
-        // The child choice is an addition, not a branch (random keys mispredict it),
-        // and the grandchildren are fetched while the children are compared.
-        const float q = key_of(t);
-        int64_t i = l;
-        int64_t j = 2 * l;
-        for (; j < ir; j *= 2) {
-            if (4 * j <= ir) __builtin_prefetch(&a[4 * j]);
-            if (deep && 32 * j + 3 * per_line <= ir) {
-                __builtin_prefetch(&a[8 * j]);
-                __builtin_prefetch(&a[16 * j]);
-                __builtin_prefetch(&a[16 * j + per_line]);
-                __builtin_prefetch(&a[32 * j]);
-                __builtin_prefetch(&a[32 * j + per_line]);
-                __builtin_prefetch(&a[32 * j + 2 * per_line]);
-                __builtin_prefetch(&a[32 * j + 3 * per_line]);
-            }
-            j += key_of(a[j]) < key_of(a[j + 1]) ? 1 : 0;
-            if (!(q < key_of(a[j]))) break;
-            a[i] = a[j];
-            i = j;
-        }
-        if (j == ir && q < key_of(a[j])) {
-            a[i] = a[j];
-            i = j;
-        }
-        a[i] = t;
+        sift(a, 1, ir, t, key_of, deep);
     }
 }
 
@@ -312,21 +341,28 @@ struct aligned_table_deleter {
 
 void index_sort(int32_t n, const float* key, int32_t* order) {
     if (n <= 0) return;
-    for (int32_t j = 1; j <= n; ++j) order[j] = j;
-    if (n == 1) return;
+    if (n == 1) {
+        order[1] = 1;
+        return;
+    }
     // Sorting the keys along with their indexes saves a dependent load per comparison;
     // without room for that copy the table of indexes is sorted in place.
     const size_t bytes = (static_cast<size_t>(n) + 1) * sizeof(keyed_index);
     std::unique_ptr<keyed_index, aligned_table_deleter> table(
         static_cast<keyed_index*>(::operator new[](bytes, table_alignment, std::nothrow)));
     if (!table) {
+        for (int32_t j = 1; j <= n; ++j) order[j] = j;
         heap_sort_slots(n, order, [key](int32_t t) { return key[t]; });
         return;
     }
     keyed_index* slots = table.get();
-    for (int32_t j = 1; j <= n; ++j) slots[j] = {key[j], j};
+    parallel_ranges(n, 65536, [&](int64_t from, int64_t end) {
+        for (int64_t j = from + 1; j <= end; ++j) slots[j] = {key[j], int32_t(j)};
+    });
     heap_sort_slots(n, slots, [](const keyed_index& t) { return t.key; });
-    for (int32_t j = 1; j <= n; ++j) order[j] = slots[j].index;
+    parallel_ranges(n, 65536, [&](int64_t from, int64_t end) {
+        for (int64_t j = from + 1; j <= end; ++j) order[j] = slots[j].index;
+    });
 }
 
 // ---- Reprojection ---------------------------------------------------------------------

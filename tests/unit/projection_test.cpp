@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "platform/parallel_loops.h"
 
 namespace {
 
@@ -211,20 +212,30 @@ TEST_F(projection_test, index_sort_matches_the_step_by_step_procedure) {
         {"distinct", [&] { return spread(rng); }},
         {"signed zeros", [&] { return few(rng) < 2 ? 0.0f : -0.0f; }},
         {"with NaN", [&] { return one_in(rng) == 0 ? nan : float(few(rng)); }},
+        // Mesh cell keys: squared distances near 155^2, a few cells to each float.
+        {"cell keys", [&] { return 24025.0f + 0.001f * float(int(400 * spread(rng))); }},
     };
+    struct thread_count_guard {
+        int kept = thread_count();
+        ~thread_count_guard() { set_thread_count(kept); }
+    } guard;
     for (const kind& k : kinds) {
-        // 140000 keys make a table beyond the second-level cache, which is fetched ahead;
-        // a million is the cell count of the largest grid.
+        // 140000 keys make a table beyond the second-level cache, which is fetched ahead,
+        // and a heap built in subtrees side by side; a million is the cell count of the
+        // largest grid.
         for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1000, 140000, 1000000}) {
             for (int round = 0; round < (n < 1000000 ? 4 : 1); ++round) {
                 std::vector<float> key(n + 1, 0.0f);
                 for (int32_t j = 1; j <= n; ++j) key[j] = k.value();
-                std::vector<int32_t> order(n + 1, -1);
-                index_sort(n, key.data(), order.data());
                 const std::vector<int32_t> want = reference_index_sort(key);
-                ASSERT_EQ(std::vector<int32_t>(order.begin() + 1, order.end()),
-                          std::vector<int32_t>(want.begin() + 1, want.end()))
-                    << k.name << ", n = " << n << ", round " << round;
+                for (int threads : {1, 4}) {
+                    set_thread_count(threads);
+                    std::vector<int32_t> order(n + 1, -1);
+                    index_sort(n, key.data(), order.data());
+                    ASSERT_EQ(std::vector<int32_t>(order.begin() + 1, order.end()),
+                              std::vector<int32_t>(want.begin() + 1, want.end()))
+                        << k.name << ", n = " << n << ", round " << round << ", " << threads << " threads";
+                }
             }
         }
     }
