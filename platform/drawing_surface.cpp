@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/colour_rgb.h"
 #include "platform/pm_constants.h"
@@ -58,6 +59,24 @@ void drawing_surface::shaded_triangles(size_t count, const shaded_vertex* corner
                              channel_byte((v[0].g + v[1].g + v[2].g) / 3.0f) << 8 |
                              channel_byte((v[0].b + v[1].b + v[2].b) / 3.0f);
         flat_triangle(p, rgb);
+    }
+}
+
+void drawing_surface::shaded_mesh_triangles(const shaded_mesh& mesh) {
+    if (!mesh.corners || !mesh.cells || mesh.rows < 2 || mesh.columns < 2) return;
+    std::vector<shaded_vertex> listed;
+    for (int32_t i = 0; i + 1 < mesh.rows; ++i) {
+        listed.clear();
+        for (int32_t j = 0; j + 1 < mesh.columns; ++j) {
+            const uint8_t flags = mesh.cells[size_t(i) * size_t(mesh.columns - 1) + size_t(j)];
+            if (!(flags & mesh_cell_drawn)) continue;
+            shaded_vertex v[3];
+            for (int t = 0; t < 2; ++t) {
+                mesh_triangle(mesh, size_t(i) * size_t(mesh.columns) + size_t(j), flags, t, v);
+                listed.insert(listed.end(), v, v + 3);
+            }
+        }
+        shaded_triangles(listed.size() / 3, listed.data());
     }
 }
 

@@ -17,6 +17,37 @@ struct shaded_vertex {
     float r = 0, g = 0, b = 0;
 };
 
+// A lit mesh of rows x columns corners, corner (i, j) at element i * columns + j, drawn
+// as two triangles per cell. Cell (i, j), 0 <= i < rows - 1, 0 <= j < columns - 1, has
+// corners 1 (i, j), 2 (i + 1, j), 3 (i + 1, j + 1) and 4 (i, j + 1) and the flags
+// cells[i * (columns - 1) + j]: split along 1-3 it is drawn as triangles 1 2 3 and then
+// 1 3 4, along 2-4 as 1 2 4 and then 2 3 4; a triangle marked behind has the w of its
+// corners times `behind_share`. Bits other than the mesh_cell_ ones are the caller's.
+struct shaded_mesh {
+    const shaded_vertex* corners = nullptr;
+    const uint8_t* cells = nullptr;
+    int32_t rows = 0, columns = 0;
+    float behind_share = 1;
+};
+constexpr uint8_t mesh_cell_drawn = 1;        // left out when clear
+constexpr uint8_t mesh_cell_diagonal_24 = 2;  // split along corners 2-4, else 1-3
+constexpr uint8_t mesh_cell_first_behind = 4;
+constexpr uint8_t mesh_cell_second_behind = 8;
+
+// The three corners of triangle `t` (0 or 1) of the cell with flags `flags` whose
+// corner 1 is element c1 of `mesh`, w scaled when it is marked behind.
+inline void mesh_triangle(const shaded_mesh& mesh, size_t c1, uint8_t flags, int t, shaded_vertex out[3]) {
+    const size_t c2 = c1 + size_t(mesh.columns), c3 = c2 + 1, c4 = c1 + 1;
+    const bool along_24 = flags & mesh_cell_diagonal_24;
+    if (t == 0) {
+        out[0] = mesh.corners[c1], out[1] = mesh.corners[c2], out[2] = mesh.corners[along_24 ? c4 : c3];
+    } else {
+        out[0] = mesh.corners[along_24 ? c2 : c1], out[1] = mesh.corners[c3], out[2] = mesh.corners[c4];
+    }
+    if (flags & (t == 0 ? mesh_cell_first_behind : mesh_cell_second_behind))
+        for (int e = 0; e < 3; ++e) out[e].w *= mesh.behind_share;
+}
+
 // An end of a depth-tested line: device position in pixels and w as above.
 struct depth_point {
     float x = 0, y = 0, w = 0;
@@ -79,6 +110,9 @@ public:
     // each. The default fills each flat in the mean colour of its corners, in the order
     // given, as flat_triangle draws it.
     virtual void shaded_triangles(size_t count, const shaded_vertex* corners);
+    // The triangles of `mesh`, cell by cell in order of the corners, as shaded_triangles
+    // draws them listed in that order. The default lists them for shaded_triangles.
+    virtual void shaded_mesh_triangles(const shaded_mesh& mesh);
     // One triangle filled in the colour 0xFFRRGGBB, no outline. The default fills it
     // in the nearest colour index. The current position is unchanged.
     virtual void flat_triangle(const POINTL corners[3], uint32_t rgb);

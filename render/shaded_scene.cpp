@@ -42,6 +42,8 @@ device_xy device_of(const scene_context& s, float img_x, float img_y) {
 
 bool usable(const depth_point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && p.w > 0.0f; }
 
+depth_point depth_of(const shaded_vertex& v) { return {v.x, v.y, v.w}; }
+
 // Cuts the lines (pairs of ends) to the clip box, leaving out those wholly outside it.
 void keep_inside_box(const scene_context& s, std::vector<depth_point>& ends) {
     const device_box box = clip_box_area(s);
@@ -76,9 +78,10 @@ bool grid_matches(const body& b, const body_proj& p) {
     return p.n_dots == n && p.pdots.size() >= n && b.dots.size() >= n;
 }
 
-// Depth and device point of every mesh point, 0-based by number - 1, into `out`.
+// Depth and device point of every mesh point, 0-based by number - 1, into `out`; the
+// colours of points new to `out` are black.
 void mesh_points(const scene_context& s, const body& b, const body_proj& p, float screen_dist,
-                 std::vector<depth_point>& out) {
+                 std::vector<shaded_vertex>& out) {
     const vec3 n = eye_direction(eye);
     const float reach = eye.r + screen_dist_of(b, screen_dist);
     const float whole = whole_part(s.scale);
@@ -93,7 +96,10 @@ void mesh_points(const scene_context& s, const body& b, const body_proj& p, floa
             // The distance along the line of sight, as eye_w takes it.
             const float along = reach - (w.x * n.x + w.y * n.y + w.z * n.z);
             const bool drawable = !is_behind_eye(q) && along > 0.0f && std::isfinite(along);
-            out[size_t(k)] = {whole * q.img_x + cx, whole * q.img_y + cy, drawable ? 1.0f / along : 0.0f};
+            shaded_vertex& v = out[size_t(k)];
+            v.x = whole * q.img_x + cx;
+            v.y = whole * q.img_y + cy;
+            v.w = drawable ? 1.0f / along : 0.0f;
         }
     });
 }
@@ -119,9 +125,9 @@ float height_share(const height_range& r, float z) {
 // ---- The surfaces of one model --------------------------------------------------------
 
 // The colour of every mesh point of a covered model: lit or flat, by height or in the
-// model's own colour; into `out`.
+// model's own colour; into the colours of `out`, which holds a vertex per point.
 void point_colours(const model& m, surface_kind kind, const picture_style& st, const height_range& range,
-                   float screen_dist, std::vector<rgb_colour>& out, std::vector<uint8_t>* turned_away = nullptr) {
+                   float screen_dist, std::vector<shaded_vertex>& out, std::vector<uint8_t>* turned_away = nullptr) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     uint8_t* away = nullptr;
@@ -133,11 +139,11 @@ void point_colours(const model& m, surface_kind kind, const picture_style& st, c
             turned_away->clear();
         }
     }
+    out.resize(size_t(p.n_dots));
     if (kind == surface_kind::hidden) {
-        out.assign(size_t(p.n_dots), rgb_colour{});  // black
+        for (shaded_vertex& v : out) v.r = v.g = v.b = 0;  // black
         return;
     }
-    out.resize(size_t(p.n_dots));
     const rgb_colour own = index_colour(p.colour);
     const bool by_height = st.colours == colour_source::height && range.known;
     std::vector<vec3> normals;
@@ -159,7 +165,10 @@ void point_colours(const model& m, surface_kind kind, const picture_style& st, c
                 const float white = 255.0f * l.highlight;
                 c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
             }
-            out[size_t(k)] = c;
+            shaded_vertex& v = out[size_t(k)];
+            v.r = c.r;
+            v.g = c.g;
+            v.b = c.b;
         }
     });
 }
@@ -179,73 +188,74 @@ uint32_t cell_diagonal(const body& b, const body_proj& p, int32_t i, int32_t j) 
 // colour across it is unchanged.
 constexpr float back_side_depth_share = 0.995f;
 
-void set_back_triangles_behind(shaded_vertex* v, const int32_t* k, const uint8_t* away) {
-    for (int t = 0; t < 6; t += 3) {
-        if (!(away[k[t] - 1] && away[k[t + 1] - 1] && away[k[t + 2] - 1])) continue;
-        for (int c = t; c < t + 3; ++c) v[c].w *= back_side_depth_share;
-    }
+// A cell of a lit surface wide enough on the screen for its grid lines: its shortest
+// edge is at least lit_grid_line_min_pixels. One of the caller's bits of the cell flags.
+constexpr uint8_t lit_cell_wide = 16;
+
+float squared_length(const shaded_vertex& a, const shaded_vertex& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    return dx * dx + dy * dy;
 }
 
-// Two triangles per cell whose four corners are in front of the eye, split along the
-// cell's diagonal, cells in order after the first `used` corners of `out`; `used`
-// grows by what was added. The storage only grows, so that a picture of the same mesh
-// writes over the last one's rather than clearing it first.
-void add_surface_triangles(const model& m, const model_points& points, std::vector<shaded_vertex>& out,
-                           size_t& used) {
+// The flags of every cell (i, j) of the mesh, element i * nv + j: drawn when its four
+// corners lie in front of the eye, its diagonal, which of its triangles turn their backs
+// to the eye, and on lit surfaces whether it is wide enough for its grid lines.
+void cell_flags(const model& m, surface_kind kind, model_points& points) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
-    if (!grid_matches(b, p)) return;
-    const std::vector<depth_point>& at = points.at;
-    const std::vector<rgb_colour>& colour = points.colour;
-    const int32_t r = b.nv + 1;
-    const size_t nv = size_t(b.nv), first = used;
-    const size_t needed = first + size_t(b.nu) * nv * 6;
-    if (out.size() < needed) out.resize(needed);
-    shaded_vertex* cells = out.data() + first;
-    auto corner = [&](int32_t k) {
-        const depth_point& q = at[size_t(k - 1)];
-        const rgb_colour& c = colour[size_t(k - 1)];
-        return shaded_vertex{q.x, q.y, q.w, c.r, c.g, c.b};
-    };
-    const uint8_t* away = points.turned_away.size() == at.size() ? points.turned_away.data() : nullptr;
-    std::atomic<bool> left_out{false};
+    const shaded_vertex* at = points.at.data();
+    const size_t r = size_t(b.nv) + 1, nv = size_t(b.nv);
+    points.cells.resize(size_t(b.nu) * nv);
+    uint8_t* cells = points.cells.data();
+    const uint8_t* away = points.turned_away.size() == points.at.size() ? points.turned_away.data() : nullptr;
+    constexpr float wide = lit_grid_line_min_pixels * lit_grid_line_min_pixels;
     parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
-        bool any_left_out = false;
         for (int32_t i = int32_t(i0); i < int32_t(i1); ++i) {
             for (int32_t j = 0; j < b.nv; ++j) {
-                shaded_vertex* v = cells + 6 * (size_t(i) * nv + size_t(j));
-                const int32_t k1 = r * i + j + 1, k2 = k1 + r, k3 = k1 + r + 1, k4 = k1 + 1;
-                if (!(at[size_t(k1 - 1)].w > 0 && at[size_t(k2 - 1)].w > 0 && at[size_t(k3 - 1)].w > 0 &&
-                      at[size_t(k4 - 1)].w > 0)) {
-                    v[0].w = 0;  // marks the cell as left out
-                    any_left_out = true;
-                    continue;
+                const size_t k1 = size_t(i) * r + size_t(j), k2 = k1 + r, k3 = k2 + 1, k4 = k1 + 1;
+                uint8_t flags = 0;
+                if (kind == surface_kind::lit &&
+                    std::min({squared_length(at[k1], at[k4]), squared_length(at[k1], at[k2]),
+                              squared_length(at[k2], at[k3]), squared_length(at[k4], at[k3])}) >= wide)
+                    flags |= lit_cell_wide;
+                if (at[k1].w > 0 && at[k2].w > 0 && at[k3].w > 0 && at[k4].w > 0) {
+                    flags |= mesh_cell_drawn;
+                    const bool along_24 = cell_diagonal(b, p, i, j) == diagonal_24;
+                    if (along_24) flags |= mesh_cell_diagonal_24;
+                    if (away) {
+                        const bool first = along_24 ? away[k1] && away[k2] && away[k4] : away[k1] && away[k2] && away[k3];
+                        const bool second = along_24 ? away[k2] && away[k3] && away[k4] : away[k1] && away[k3] && away[k4];
+                        if (first) flags |= mesh_cell_first_behind;
+                        if (second) flags |= mesh_cell_second_behind;
+                    }
                 }
-                const shaded_vertex c1 = corner(k1), c2 = corner(k2), c3 = corner(k3), c4 = corner(k4);
-                int32_t k[6];
-                if (cell_diagonal(b, p, i, j) == diagonal_24) {
-                    v[0] = c1, v[1] = c2, v[2] = c4, v[3] = c2, v[4] = c3, v[5] = c4;
-                    k[0] = k1, k[1] = k2, k[2] = k4, k[3] = k2, k[4] = k3, k[5] = k4;
-                } else {
-                    v[0] = c1, v[1] = c2, v[2] = c3, v[3] = c1, v[4] = c3, v[5] = c4;
-                    k[0] = k1, k[1] = k2, k[2] = k3, k[3] = k1, k[4] = k3, k[5] = k4;
-                }
-                if (away) set_back_triangles_behind(v, k, away);
+                cells[size_t(i) * nv + size_t(j)] = flags;
             }
         }
-        if (any_left_out) left_out.store(true, std::memory_order_relaxed);
     });
-    used = needed;
-    if (!left_out.load()) return;
-    // Cells partly behind the eye are rare: close the gaps they left, keeping the order.
-    size_t kept = first;
-    for (size_t c = first; c < needed; c += 6) {
-        if (!(out[c].w > 0)) continue;
-        if (kept != c)
-            std::copy(out.begin() + ptrdiff_t(c), out.begin() + ptrdiff_t(c + 6), out.begin() + ptrdiff_t(kept));
-        kept += 6;
+}
+
+shaded_mesh mesh_of(const model& m, const model_points& points) {
+    const body& b = first_body(m);
+    return {points.at.data(), points.cells.data(), b.nu + 1, b.nv + 1, back_side_depth_share};
+}
+
+// The drawn triangles of a model's mesh, cells in order, after the first `used` corners
+// of `out`; `used` grows by what was added. The storage only grows, so that a picture of
+// the same mesh writes over the last one's rather than clearing it first.
+void add_surface_triangles(const model& m, const model_points& points, std::vector<shaded_vertex>& out,
+                           size_t& used) {
+    const shaded_mesh mesh = mesh_of(m, points);
+    const size_t n = points.cells.size();
+    size_t drawn = 0;
+    for (uint8_t flags : points.cells) drawn += flags & mesh_cell_drawn;
+    if (out.size() < used + 6 * drawn) out.resize(used + 6 * drawn);
+    for (size_t cell = 0; cell < n; ++cell) {
+        const uint8_t flags = points.cells[cell];
+        if (!(flags & mesh_cell_drawn)) continue;
+        const size_t c1 = (cell / size_t(mesh.columns - 1)) * size_t(mesh.columns) + cell % size_t(mesh.columns - 1);
+        for (int t = 0; t < 2; ++t, used += 3) mesh_triangle(mesh, c1, flags, t, &out[used]);
     }
-    used = kept;
 }
 
 // Farthest triangle first among the first `used` corners, for surfaces that paint in
@@ -269,10 +279,6 @@ void sort_far_first(std::vector<shaded_vertex>& corners, size_t used) {
 
 // ---- The lines of one model -------------------------------------------------------------
 
-float squared_length(const depth_point& a, const depth_point& b) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
 
 // Grid lines of the mesh: all of them on wire frames, hidden-line and flat surfaces (in
 // the view's outline colour), only the long ones on lit surfaces, in a darker shade.
@@ -280,38 +286,24 @@ void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, 
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     if (!grid_matches(b, p) || points.at.size() != size_t(p.n_dots)) return;
-    if (kind == surface_kind::lit && points.colour.size() != points.at.size()) return;
-    const std::vector<depth_point>& at = points.at;
-    const std::vector<rgb_colour>& colour = points.colour;
-    line_batch batch;
     const size_t r = size_t(b.nv) + 1;
     const size_t nu = size_t(b.nu), nv = size_t(b.nv);
-    // On lit surfaces, whether cell (i, j) is wide enough on the screen for its lines:
-    // its shortest edge at least the least length.
-    std::vector<bool> wide;
-    if (kind == surface_kind::lit) {
-        wide.assign(nu * nv, false);
-        for (size_t i = 0; i < nu; ++i)
-            for (size_t j = 0; j < nv; ++j) {
-                const size_t k = i * r + j;
-                const float shortest = std::min({squared_length(at[k], at[k + 1]), squared_length(at[k], at[k + r]),
-                                                 squared_length(at[k + r], at[k + r + 1]),
-                                                 squared_length(at[k + 1], at[k + r + 1])});
-                wide[i * nv + j] = shortest >= lit_grid_line_min_pixels * lit_grid_line_min_pixels;
-            }
-    }
-    auto wide_cell = [&](size_t i, size_t j, bool exists) { return exists && wide[i * nv + j]; };
+    if (kind == surface_kind::lit && points.cells.size() != nu * nv) return;
+    const std::vector<shaded_vertex>& at = points.at;
+    line_batch batch;
+    const uint8_t* cells = points.cells.data();
+    auto wide_cell = [&](size_t i, size_t j, bool exists) { return exists && (cells[i * nv + j] & lit_cell_wide); };
     // A grid line between points a and c, with the two cells beside it (when they exist).
     auto add = [&](size_t a, size_t c, bool beside) {
         if (kind != surface_kind::lit) {
-            batch.add(at[a], at[c]);
+            batch.add(depth_of(at[a]), depth_of(at[c]));
             return;
         }
         if (!beside) return;
         const float k = 0.5f * lit_grid_line_shade;
-        const rgb_colour& ca = colour[a];
-        const rgb_colour& cc = colour[c];
-        batch.add(at[a], at[c]);
+        const shaded_vertex& ca = at[a];
+        const shaded_vertex& cc = at[c];
+        batch.add(depth_of(ca), depth_of(cc));
         batch.draw(s, rgb_pixel({(ca.r + cc.r) * k, (ca.g + cc.g) * k, (ca.b + cc.b) * k}));
     };
     for (size_t i = 0; i <= nu; ++i) {
@@ -392,20 +384,19 @@ void draw_box_lines(const scene_context& s, model& m, float screen_dist) {
     batch.draw(s, colour_index_rgb(CLR_DARKGRAY));
 }
 
-void draw_contour(const scene_context& s, model& m, float screen_dist) {
+void draw_contour(const scene_context& s, model& m, const model_points& points) {
     body_proj& p = first_proj(m);
     const body& b = first_body(m);
     line_queue& contour = p.visual_bound_lines;
     if (contour.active == 0 || !contour.head || !grid_matches(b, p)) return;
-    std::vector<depth_point> at;
-    mesh_points(s, b, p, screen_dist, at);
+    const std::vector<shaded_vertex>& at = points.at;
     line_batch batch;
     line_queue_visit(contour, [&](surf_line& l) {
         if (!l.from || !l.to) return;
         // The ends are pdot numbers from 1; `at` holds the points from the first.
         const int64_t a = int64_t(l.from) - 1, c = int64_t(l.to) - 1;
         if (a < 0 || c < 0 || a >= int64_t(at.size()) || c >= int64_t(at.size())) return;
-        batch.add(at[size_t(a)], at[size_t(c)]);
+        batch.add(depth_of(at[size_t(a)]), depth_of(at[size_t(c)]));
     });
     batch.draw(s, colour_index_rgb(CLR_WHITE));
 }
@@ -450,8 +441,10 @@ std::vector<rgb_colour> covered_point_colours(const model& m, const picture_styl
                                               float screen_dist) {
     const body& b = first_body(m);
     if (!grid_matches(b, first_proj(m))) return {};
-    std::vector<rgb_colour> out;
-    point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range, screen_dist, out);
+    std::vector<shaded_vertex> points;
+    point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range, screen_dist, points);
+    std::vector<rgb_colour> out(points.size());
+    for (size_t k = 0; k < points.size(); ++k) out[k] = {points[k].r, points[k].g, points[k].b};
     return out;
 }
 
@@ -569,16 +562,25 @@ void add_shaded_model(shaded_picture& pic, const scene_context& s, model& m, boo
     else
         points.at.clear();
     if (grid && kind != surface_kind::none) {
-        point_colours(m, kind, pic.style, pic.range, pic.screen_dist, points.colour, &points.turned_away);
-        add_surface_triangles(m, points, pic.corners, pic.used_corners);
+        point_colours(m, kind, pic.style, pic.range, pic.screen_dist, points.at, &points.turned_away);
+        cell_flags(m, kind, points);
     } else {
-        points.colour.clear();
+        points.cells.clear();
     }
     pic.points.push_back(std::move(points));
 }
 
 void draw_shaded_models(shaded_picture& pic, const scene_context& s, bool contour_lines) {
     if (!pic.mapped) return;
+    if (pic.exact && s.box_mode != 1) {
+        // Through the depth buffer each mesh is drawn as it is, without a list of its triangles.
+        for (size_t k = 0; k < pic.models.size(); ++k)
+            if (!pic.points[k].cells.empty()) s.hps->shaded_mesh_triangles(mesh_of(*pic.models[k], pic.points[k]));
+    } else {
+        for (size_t k = 0; k < pic.models.size(); ++k)
+            if (!pic.points[k].cells.empty())
+                add_surface_triangles(*pic.models[k], pic.points[k], pic.corners, pic.used_corners);
+    }
     if (!pic.exact) sort_far_first(pic.corners, pic.used_corners);
     if (s.box_mode == 1 && pic.used_corners > 0) {
         std::vector<shaded_vertex> inside;
@@ -598,7 +600,7 @@ void draw_shaded_models(shaded_picture& pic, const scene_context& s, bool contou
             else
                 draw_box_front(s, m);
         }
-        if (contour_lines) draw_contour(s, m, pic.screen_dist);
+        if (contour_lines) draw_contour(s, m, pic.points[k]);
         if (m.body_axes == 1) draw_body_axis_lines(s, m, pic.screen_dist);
     }
 }

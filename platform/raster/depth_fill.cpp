@@ -44,9 +44,11 @@ inline float edge_x(const shaded_vertex& a, const shaded_vertex& b, float yc) {
 
 inline bool lower(const shaded_vertex& a, const shaded_vertex& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
 
-// One triangle over the rows [row0, row1) of the clip.
-void fill_triangle(const depth_target& t, const shaded_vertex* corners, int64_t row0, int64_t row1) {
-    const shaded_vertex* v[3] = {&corners[0], &corners[1], &corners[2]};
+// One triangle over the rows [row0, row1) of the clip; its corners must be usable
+// (finite_corner).
+void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_vertex& q, const shaded_vertex& r,
+                   int64_t row0, int64_t row1) {
+    const shaded_vertex* v[3] = {&p, &q, &r};
     if (lower(*v[1], *v[0])) std::swap(v[0], v[1]);
     if (lower(*v[2], *v[1])) std::swap(v[1], v[2]);
     if (lower(*v[1], *v[0])) std::swap(v[0], v[1]);
@@ -71,11 +73,10 @@ void fill_triangle(const depth_target& t, const shaded_vertex* corners, int64_t 
         return p;
     };
     // Colour over w and w are affine in device space; their quotient is the colour
-    // correctly interpolated under perspective.
-    const plane pw = make_plane(a.w, b.w, c.w);
-    const plane pr = make_plane(a.r * a.w, b.r * b.w, c.r * c.w);
-    const plane pg = make_plane(a.g * a.w, b.g * b.w, c.g * c.w);
-    const plane pb = make_plane(a.b * a.w, b.b * b.w, c.b * c.w);
+    // correctly interpolated under perspective. The planes are set up at the first row
+    // that takes a pixel: many small triangles whose bounds hold a centre take none.
+    plane pw, pr, pg, pb;
+    bool planes_set = false;
     for (int64_t y = first; y < last; ++y) {
         const float yc = float(y) + 0.5f;
         const float xl = edge_x(a, c, yc);
@@ -84,6 +85,13 @@ void fill_triangle(const depth_target& t, const shaded_vertex* corners, int64_t 
         const int64_t x0 = std::max<int64_t>(t.clip.x0, int64_t(std::ceil(left - 0.5f)));
         const int64_t x1 = std::min<int64_t>(t.clip.x1, int64_t(std::ceil(right - 0.5f)));
         if (x0 >= x1) continue;
+        if (!planes_set) {
+            pw = make_plane(a.w, b.w, c.w);
+            pr = make_plane(a.r * a.w, b.r * b.w, c.r * c.w);
+            pg = make_plane(a.g * a.w, b.g * b.w, c.g * c.w);
+            pb = make_plane(a.b * a.w, b.b * b.w, c.b * c.w);
+            planes_set = true;
+        }
         const ptrdiff_t row = ptrdiff_t(t.height - 1 - y) * t.width;
         uint32_t* pixels = t.pixels + row;
         float* depth = t.depth ? t.depth + row : nullptr;
@@ -125,7 +133,7 @@ bool may_cover(const depth_target& t, const shaded_vertex* v, int64_t row0, int6
 void fill_band(const depth_target& t, size_t count, const shaded_vertex* corners, int64_t row0, int64_t row1) {
     for (size_t k = 0; k < count; ++k) {
         const shaded_vertex* v = corners + 3 * k;
-        if (may_cover(t, v, row0, row1)) fill_triangle(t, v, row0, row1);
+        if (may_cover(t, v, row0, row1)) fill_triangle(t, v[0], v[1], v[2], row0, row1);
     }
 }
 
@@ -164,9 +172,163 @@ void fill_binned(const depth_target& t, size_t count, const shaded_vertex* corne
             const int64_t row0 = bands.row0(band), row1 = bands.row0(band + 1);
             for (int64_t slice = 0; slice < slices; ++slice)
                 for (uint32_t k : bins[size_t(slice * bands.count + band)])
-                    fill_triangle(t, corners + 3 * size_t(k), row0, row1);
+                    fill_triangle(t, corners[3 * size_t(k)], corners[3 * size_t(k) + 1], corners[3 * size_t(k) + 2], row0,
+                                  row1);
         }
     });
+}
+
+// ---- Meshes ---------------------------------------------------------------------------
+
+// What the bounds of a mesh cell's four corners say of its two triangles: whether the
+// corners are all usable as they are (then so are the triangles' and fill_triangle may
+// take them without may_cover), whether the bounds hold no pixel centre of the clip,
+// and the clip rows [first, last) they reach. Corners whose positions are not finite
+// or too far out say nothing: `known` is false and each triangle is tested by itself.
+struct cell_reach {
+    bool known = false;
+    bool usable = false;
+    bool misses = true;
+    int64_t first = 0, last = 0;
+};
+
+cell_reach reach_of_cell(const depth_target& t, const shaded_vertex& a, const shaded_vertex& b,
+                         const shaded_vertex& c, const shaded_vertex& d) {
+    cell_reach r;
+    // Positions within the usable range are finite (a NaN fails every test).
+    constexpr float far = 1.0e8f;
+    const bool inside = std::fabs(a.x) < far && std::fabs(b.x) < far && std::fabs(c.x) < far && std::fabs(d.x) < far &&
+                        std::fabs(a.y) < far && std::fabs(b.y) < far && std::fabs(c.y) < far && std::fabs(d.y) < far;
+    if (!inside) return r;
+    r.known = true;
+    const float y_low = std::min({a.y, b.y, c.y, d.y}), y_high = std::max({a.y, b.y, c.y, d.y});
+    const float first_row = std::max(float(t.clip.y0), std::ceil(y_low - 0.5f));
+    const float last_row = std::min(float(t.clip.y1), std::ceil(y_high - 0.5f));
+    if (!(first_row < last_row)) return r;
+    const float x_low = std::min({a.x, b.x, c.x, d.x}), x_high = std::max({a.x, b.x, c.x, d.x});
+    const float first_col = std::max(float(t.clip.x0), std::ceil(x_low - 0.5f));
+    const float last_col = std::min(float(t.clip.x1), std::ceil(x_high - 0.5f));
+    if (!(first_col < last_col)) return r;
+    r.misses = false;
+    r.first = int64_t(first_row);
+    r.last = int64_t(last_row);
+    // 0 * a sum is 0 only when every term and the sum are finite.
+    const float rest = ((a.w + b.w) + (c.w + d.w)) + ((a.r + b.r) + (c.r + d.r)) + ((a.g + b.g) + (c.g + d.g)) +
+                       ((a.b + b.b) + (c.b + d.b));
+    r.usable = 0.0f * rest == 0.0f && a.w > 0.0f && b.w > 0.0f && c.w > 0.0f && d.w > 0.0f;
+    return r;
+}
+
+// The two triangles of the cell whose corner 1 is element c1, over rows [row0, row1),
+// as fill_band draws them listed; `usable` as cell_reach says.
+void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, size_t c1, uint8_t flags, bool usable,
+                    int64_t row0, int64_t row1) {
+    if (usable && !(flags & (mesh_cell_first_behind | mesh_cell_second_behind))) {
+        const shaded_vertex* at = m.corners;
+        const size_t c2 = c1 + size_t(m.columns), c3 = c2 + 1, c4 = c1 + 1;
+        if (flags & mesh_cell_diagonal_24) {
+            fill_triangle(t, at[c1], at[c2], at[c4], row0, row1);
+            fill_triangle(t, at[c2], at[c3], at[c4], row0, row1);
+        } else {
+            fill_triangle(t, at[c1], at[c2], at[c3], row0, row1);
+            fill_triangle(t, at[c1], at[c3], at[c4], row0, row1);
+        }
+        return;
+    }
+    shaded_vertex v[3];
+    for (int tri = 0; tri < 2; ++tri) {
+        mesh_triangle(m, c1, flags, tri, v);
+        if (usable || may_cover(t, v, t.clip.y0, t.clip.y1)) fill_triangle(t, v[0], v[1], v[2], row0, row1);
+    }
+}
+
+size_t cell_count(const shaded_mesh& m) { return size_t(m.rows - 1) * size_t(m.columns - 1); }
+
+size_t first_corner(const shaded_mesh& m, size_t cell) {
+    const size_t across = size_t(m.columns - 1);
+    return (cell / across) * size_t(m.columns) + cell % across;
+}
+
+// Whether cell `cell` may take a pixel centre of the clip, the clip rows it may reach,
+// and whether its corners are usable as they are: from its corners' bounds, or where
+// they are not finite from its triangles'.
+bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t cell, int64_t& first, int64_t& last,
+               bool& usable) {
+    const uint8_t flags = m.cells[cell];
+    if (!(flags & mesh_cell_drawn)) return false;
+    const size_t c1 = first_corner(m, cell), c2 = c1 + size_t(m.columns);
+    const cell_reach r = reach_of_cell(t, m.corners[c1], m.corners[c2], m.corners[c2 + 1], m.corners[c1 + 1]);
+    usable = r.usable;
+    if (r.known) {
+        first = r.first;
+        last = r.last;
+        return !r.misses;
+    }
+    bool any = false;
+    shaded_vertex v[3];
+    for (int tri = 0; tri < 2; ++tri) {
+        mesh_triangle(m, c1, flags, tri, v);
+        if (!may_cover(t, v, t.clip.y0, t.clip.y1)) continue;
+        const float y_low = std::min({v[0].y, v[1].y, v[2].y}), y_high = std::max({v[0].y, v[1].y, v[2].y});
+        const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - 0.5f)));
+        const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - 0.5f)));
+        first = any ? std::min(first, bottom) : bottom;
+        last = any ? std::max(last, top) : top;
+        any = true;
+    }
+    return any;
+}
+
+void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
+    const size_t n = cell_count(m);
+    for (size_t cell = 0; cell < n; ++cell) {
+        int64_t first = 0, last = 0;
+        bool usable = false;
+        if (cell_rows(t, m, cell, first, last, usable))
+            fill_mesh_cell(t, m, first_corner(m, cell), m.cells[cell], usable, row0, row1);
+    }
+}
+
+// The bins hold cell numbers below this bit, and the bit when the cell's corners are
+// usable as they are.
+constexpr uint32_t usable_cell_bit = 1u << 31;
+
+// As fill_binned, cell by cell: each band draws the cells that reach its rows, in order.
+void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const row_bands& bands) {
+    const size_t n = cell_count(m);
+    const int64_t slices = std::min<int64_t>(bands.count, int64_t((n + 4095) / 4096));
+    std::vector<std::vector<uint32_t>> bins(size_t(slices * bands.count));
+    parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t last_slice) {
+        for (int64_t slice = first_slice; slice < last_slice; ++slice) {
+            const size_t from = n * size_t(slice) / size_t(slices), to = n * size_t(slice + 1) / size_t(slices);
+            std::vector<uint32_t>* own = &bins[size_t(slice * bands.count)];
+            for (size_t cell = from; cell < to; ++cell) {
+                int64_t first = 0, last = 0;
+                bool usable = false;
+                if (!cell_rows(t, m, cell, first, last, usable)) continue;
+                const uint32_t entry = uint32_t(cell) | (usable ? usable_cell_bit : 0u);
+                for (int64_t b = bands.of(first), b1 = bands.of(last - 1); b <= b1; ++b) own[b].push_back(entry);
+            }
+        }
+    });
+    parallel_ranges(bands.count, 1, [&](int64_t first_band, int64_t last_band) {
+        for (int64_t band = first_band; band < last_band; ++band) {
+            const int64_t row0 = bands.row0(band), row1 = bands.row0(band + 1);
+            for (int64_t slice = 0; slice < slices; ++slice)
+                for (uint32_t entry : bins[size_t(slice * bands.count + band)]) {
+                    const size_t cell = entry & ~usable_cell_bit;
+                    fill_mesh_cell(t, m, first_corner(m, cell), m.cells[cell], entry & usable_cell_bit, row0, row1);
+                }
+        }
+    });
+}
+
+// The bands of one fill of the clip: two per thread share out uneven rows; one thread
+// draws the whole at once.
+int64_t band_count(const depth_target& t) {
+    const int64_t workers = thread_count();
+    const int64_t rows = t.clip.y1 - t.clip.y0;
+    return workers == 1 ? 1 : std::clamp<int64_t>(rows / smallest_band, 1, 2 * workers);
 }
 
 // Cuts p-q to the part inside `r`, w following; false when nothing of it is inside or an
@@ -180,9 +342,7 @@ bool clip_to_rect(const pixel_rect& r, depth_point& p, depth_point& q) {
 void fill_shaded_triangles(const depth_target& t, size_t count, const shaded_vertex* corners) {
     if (!corners || count == 0 || t.clip.empty() || !t.pixels) return;
     const int64_t rows = t.clip.y1 - t.clip.y0;
-    const int64_t workers = thread_count();
-    // Two bands per thread share out uneven rows; one thread draws the whole at once.
-    const int64_t bands = workers == 1 ? 1 : std::clamp<int64_t>(rows / smallest_band, 1, 2 * workers);
+    const int64_t bands = band_count(t);
     if (bands == 1) {
         fill_band(t, count, corners, t.clip.y0, t.clip.y1);
         return;
@@ -194,6 +354,23 @@ void fill_shaded_triangles(const depth_target& t, size_t count, const shaded_ver
     }
     parallel_ranges(bands, 1, [&](int64_t first, int64_t last) {
         for (int64_t band = first; band < last; ++band) fill_band(t, count, corners, split.row0(band), split.row0(band + 1));
+    });
+}
+
+void fill_shaded_mesh(const depth_target& t, const shaded_mesh& m) {
+    if (!m.corners || !m.cells || m.rows < 2 || m.columns < 2 || t.clip.empty() || !t.pixels) return;
+    const int64_t bands = band_count(t);
+    if (bands == 1) {
+        fill_mesh_band(t, m, t.clip.y0, t.clip.y1);
+        return;
+    }
+    const row_bands split{t.clip.y0, t.clip.y1 - t.clip.y0, bands};
+    if (cell_count(m) < size_t(usable_cell_bit)) {
+        fill_mesh_binned(t, m, split);
+        return;
+    }
+    parallel_ranges(bands, 1, [&](int64_t first, int64_t last) {
+        for (int64_t band = first; band < last; ++band) fill_mesh_band(t, m, split.row0(band), split.row0(band + 1));
     });
 }
 

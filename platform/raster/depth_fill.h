@@ -26,6 +26,11 @@ struct depth_target {
 // so the picture is the same for any number of threads.
 void fill_shaded_triangles(const depth_target& target, size_t count, const shaded_vertex* corners);
 
+// The triangles of `mesh`, exactly as fill_shaded_triangles draws them listed cell by
+// cell (see shaded_mesh), without a list: cells whose corners' bounds hold no pixel
+// centre are passed over whole.
+void fill_shaded_mesh(const depth_target& target, const shaded_mesh& mesh);
+
 // Lines from ends[0] to ends[1], ends[2] to ends[3] ... in `colour` (0xFFRRGGBB), stepped
 // or smooth. With a depth buffer a pixel is painted only where the line is not behind
 // what it holds, allowing a small margin so that lines lying on a surface stay seen;

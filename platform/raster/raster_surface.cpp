@@ -777,6 +777,8 @@ void raster_surface::shaded_triangles(size_t count, const shaded_vertex* corners
     fill_shaded_triangles(depth_target_of(), count, corners);
 }
 
+void raster_surface::shaded_mesh_triangles(const shaded_mesh& mesh) { fill_shaded_mesh(depth_target_of(), mesh); }
+
 void raster_surface::flat_triangle(const POINTL corners[3], uint32_t rgb) {
     if (!corners) return;
     shaded_vertex v[3];

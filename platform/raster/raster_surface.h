@@ -62,6 +62,7 @@ public:
     // Pixel centres covered, colour interpolated under perspective; depth-tested while a
     // depth pass is open, else drawn over everything in the order given.
     void shaded_triangles(size_t count, const shaded_vertex* corners) override;
+    void shaded_mesh_triangles(const shaded_mesh& mesh) override;
     void flat_triangle(const POINTL corners[3], uint32_t rgb) override;
     // Solid and overpainting whatever the line type and mix; smooth with smooth edges.
     void depth_lines(size_t count, const depth_point* ends, uint32_t rgb) override;

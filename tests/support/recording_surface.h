@@ -101,6 +101,10 @@ public:
         if (inner_) inner_->shaded_triangles(count, corners);
         else drawing_surface::shaded_triangles(count, corners);
     }
+    void shaded_mesh_triangles(const shaded_mesh& mesh) override {
+        if (inner_) inner_->shaded_mesh_triangles(mesh);
+        else drawing_surface::shaded_mesh_triangles(mesh);
+    }
     void depth_lines(size_t count, const depth_point* ends, uint32_t rgb) override {
         if (inner_) inner_->depth_lines(count, ends, rgb);
         else drawing_surface::depth_lines(count, ends, rgb);

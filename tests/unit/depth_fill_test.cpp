@@ -169,6 +169,74 @@ INSTANTIATE_TEST_SUITE_P(sizes, depth_fill_threads,
                                            thread_case{"cells_of_a_few_pixels", 30000, 8.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A wavy grid that folds over itself (so cells overlap at equal and crossing depths),
+// with cells left out, both diagonals, triangles pushed behind, and a few corners that
+// are not finite, too far out or behind the eye.
+struct mesh_case {
+    const char* name;
+    int rows, columns;
+    float cell;  // pixels per cell
+};
+
+class shaded_mesh_test : public ::testing::TestWithParam<mesh_case> {};
+
+TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_thread_count) {
+    const mesh_case& mc = GetParam();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> jitter(-0.4f, 0.4f), c(0.0f, 255.0f), w(0.2f, 1.0f);
+    std::vector<shaded_vertex> corners(size_t(mc.rows) * size_t(mc.columns));
+    for (int i = 0; i < mc.rows; ++i)
+        for (int j = 0; j < mc.columns; ++j) {
+            const float fold = 30.0f * std::sin(0.05f * float(i * mc.columns + j));
+            corners[size_t(i) * size_t(mc.columns) + size_t(j)] = {
+                5.0f + mc.cell * (float(j) + jitter(random)) + fold, 3.0f + mc.cell * (float(i) + jitter(random)),
+                w(random), c(random), c(random), c(random)};
+        }
+    const float odd[] = {NAN, INFINITY, 3.0e8f};
+    for (size_t k = 0; k < 3; ++k) corners[(k + 1) * corners.size() / 5].x = odd[k];
+    corners[corners.size() / 2].w = 0.0f;
+    std::vector<uint8_t> cells(size_t(mc.rows - 1) * size_t(mc.columns - 1));
+    for (uint8_t& f : cells) f = uint8_t(random() & 0x0F);
+    const shaded_mesh mesh{corners.data(), cells.data(), mc.rows, mc.columns, 0.9f};
+    // The same triangles listed by hand.
+    std::vector<shaded_vertex> listed;
+    for (int i = 0; i + 1 < mc.rows; ++i)
+        for (int j = 0; j + 1 < mc.columns; ++j) {
+            const uint8_t f = cells[size_t(i) * size_t(mc.columns - 1) + size_t(j)];
+            if (!(f & mesh_cell_drawn)) continue;
+            auto at = [&](int di, int dj) { return corners[size_t(i + di) * size_t(mc.columns) + size_t(j + dj)]; };
+            const shaded_vertex c1 = at(0, 0), c2 = at(1, 0), c3 = at(1, 1), c4 = at(0, 1);
+            std::vector<shaded_vertex> two = (f & mesh_cell_diagonal_24) ? std::vector<shaded_vertex>{c1, c2, c4, c2, c3, c4}
+                                                                         : std::vector<shaded_vertex>{c1, c2, c3, c1, c3, c4};
+            for (int e = 0; e < 3; ++e) {
+                if (f & mesh_cell_first_behind) two[size_t(e)].w *= 0.9f;
+                if (f & mesh_cell_second_behind) two[size_t(3 + e)].w *= 0.9f;
+            }
+            listed.insert(listed.end(), two.begin(), two.end());
+        }
+    auto draw = [&](int threads, bool as_mesh) {
+        set_thread_count(threads);
+        raster_surface s(200, 190);
+        s.begin_depth_pass();
+        if (as_mesh)
+            s.shaded_mesh_triangles(mesh);
+        else
+            s.shaded_triangles(listed.size() / 3, listed.data());
+        return s.buffer();
+    };
+    const int before = thread_count();
+    const std::vector<uint32_t> expected = draw(1, false);
+    EXPECT_LT(count_of_buffer(expected, black), int(expected.size()) - 100);
+    for (int threads : {1, 4, 3, 16}) EXPECT_EQ(draw(threads, true), expected) << threads << " threads";
+    set_thread_count(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, shaded_mesh_test,
+                         ::testing::Values(mesh_case{"cells_below_a_pixel", 260, 300, 0.6f},
+                                           mesh_case{"cells_of_a_few_pixels", 40, 45, 4.3f},
+                                           mesh_case{"one_cell_per_row", 60, 2, 3.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(depth_lines, lines_behind_a_surface_are_hidden_and_in_front_shown) {
     raster_surface s(20, 20);
     s.begin_depth_pass();
