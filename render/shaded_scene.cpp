@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lines/body_lines.h"
+#include "lines/cell_diagonals.h"
 #include "lines/line_queue.h"
 #include "platform/colour_rgb.h"
 #include "platform/parallel_loops.h"
@@ -173,6 +174,14 @@ void point_colours(const model& m, surface_kind kind, const picture_style& st, c
     });
 }
 
+// Whether the model has its line table, whose diagonals the lit cells follow. A picture
+// drawn once, right after the model is built, may leave the table out: the dots then give
+// the same diagonals.
+bool has_line_table(const body& b, const body_proj& p) {
+    const int64_t lines = 3 * int64_t(b.nu) * b.nv + b.nu + b.nv;
+    return p.n_lines == lines && p.lines.size() >= lines;
+}
+
 // The diagonal that the line table chose for cell (i, j); corner 1 to 3 when unknown.
 uint32_t cell_diagonal(const body& b, const body_proj& p, int32_t i, int32_t j) {
     const int32_t l = diag_line_index(i, j, b);
@@ -208,6 +217,12 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
     points.cells.resize(size_t(b.nu) * nv);
     uint8_t* cells = points.cells.data();
     const uint8_t* away = points.turned_away.size() == points.at.size() ? points.turned_away.data() : nullptr;
+    const bool table = has_line_table(b, p);
+    if (table)
+        points.diagonals.clear();
+    else
+        cell_diagonals(b, points.diagonals);
+    const uint8_t* along = points.diagonals.size() == points.cells.size() ? points.diagonals.data() : nullptr;
     constexpr float wide = lit_grid_line_min_pixels * lit_grid_line_min_pixels;
     parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
         for (int32_t i = int32_t(i0); i < int32_t(i1); ++i) {
@@ -220,7 +235,8 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
                     flags |= lit_cell_wide;
                 if (at[k1].w > 0 && at[k2].w > 0 && at[k3].w > 0 && at[k4].w > 0) {
                     flags |= mesh_cell_drawn;
-                    const bool along_24 = cell_diagonal(b, p, i, j) == diagonal_24;
+                    const bool along_24 = table ? cell_diagonal(b, p, i, j) == diagonal_24
+                                                : along && along[size_t(i) * nv + size_t(j)];
                     if (along_24) flags |= mesh_cell_diagonal_24;
                     if (away) {
                         const bool first = along_24 ? away[k1] && away[k2] && away[k4] : away[k1] && away[k2] && away[k3];

@@ -35,9 +35,8 @@ bool build_demo_model(int k, const render_options& o, std::string& problem) {
     first_proj(m).colour = demo_colours[k];
     // Filled, hidden-line and wire pictures never read the line table (the wire frame is
     // drawn from the grid); lit and height-coloured ones take the diagonal of each cell
-    // from it, and so does an export.
-    const bool lines_drawn = o.view == mesh_view::contour ||
-                             draws_through_depth(o.style) || !o.export_output.empty();
+    // from the dots as the table would; an export takes it from the table.
+    const bool lines_drawn = o.view == mesh_view::contour || !o.export_output.empty();
     construct_model(k, lines_drawn ? line_table_need::needed : line_table_need::not_drawn);
     if (m.in_use != 1) {
         problem = "Model" + std::to_string(k + 1) + " could not be built";

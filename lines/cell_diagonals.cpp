@@ -1,0 +1,62 @@
+#include "lines/cell_diagonals.h"
+
+#include <algorithm>
+
+#include "lines/orientation.h"
+#include "platform/parallel_loops.h"
+
+namespace {
+
+struct cell_orientation {
+    vec3 o13, o24;
+};
+
+// The orientations of three rows of cells, row i in slot i % 3, so that each cell's
+// are computed once for the rows on either side of it.
+class orientation_rows {
+public:
+    explicit orientation_rows(const body& b) : b_(b), rows_(3 * size_t(b.nv)) {}
+    void compute(int32_t i) {
+        for (int32_t j = 0; j < b_.nv; ++j) {
+            cell_orientation& c = rows_[index(i, j)];
+            av_orientation(b_, i, j, orientation_13, c.o13);
+            av_orientation(b_, i, j, orientation_24, c.o24);
+        }
+    }
+    const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
+
+private:
+    size_t index(int32_t i, int32_t j) const { return size_t(i % 3) * size_t(b_.nv) + size_t(j); }
+    const body& b_;
+    std::vector<cell_orientation> rows_;
+};
+
+// The pair of opposite corners whose outer cells agree less with the cell's orientation
+// across the other pair is joined; a comparison with NaN joins corners 2 and 4.
+bool joins_24(const body& b, const orientation_rows& o, int32_t i, int32_t j) {
+    const bool up = i + 1 < b.nu, down = i > 0, right = j + 1 < b.nv, left = j > 0;
+    const float a = outer_agreement(down && left ? &o.at(i - 1, j - 1).o13 : nullptr,
+                                    up && right ? &o.at(i + 1, j + 1).o13 : nullptr, o.at(i, j).o13);
+    const float c = outer_agreement(down && right ? &o.at(i - 1, j + 1).o24 : nullptr,
+                                    up && left ? &o.at(i + 1, j - 1).o24 : nullptr, o.at(i, j).o24);
+    return !(a <= c);
+}
+
+}  // namespace
+
+void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
+    along_24.clear();
+    if (b.nu < 1 || b.nv < 1 || (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) > b.dots.size()) return;
+    along_24.resize(size_t(b.nu) * size_t(b.nv));
+    // Each piece computes the orientations of a row or two beyond its own again.
+    const int64_t rows_per_piece = std::max<int64_t>(4, 32768 / b.nv);
+    parallel_ranges(b.nu, rows_per_piece, [&](int64_t first, int64_t last) {
+        orientation_rows o(b);
+        if (first > 0) o.compute(int32_t(first - 1));
+        o.compute(int32_t(first));
+        for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
+            if (i + 1 < b.nu) o.compute(i + 1);
+            for (int32_t j = 0; j < b.nv; ++j) along_24[size_t(i) * size_t(b.nv) + size_t(j)] = joins_24(b, o, i, j);
+        }
+    });
+}

@@ -1,0 +1,106 @@
+// The diagonals worked out from the dots alone against the line table's, and the lit
+// picture of a model built without its line table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry_fixture.h"
+#include "lines/cell_diagonals.h"
+#include "platform/raster/raster_surface.h"
+#include "render/device_mapping.h"
+#include "render/shaded_scene.h"
+
+namespace {
+
+std::vector<uint8_t> table_diagonals(const body& b, const body_proj& p) {
+    std::vector<uint8_t> out;
+    for (int32_t i = 0; i < b.nu; ++i)
+        for (int32_t j = 0; j < b.nv; ++j) out.push_back(line_diagonal(p.lines[diag_line_index(i, j, b)]) == diagonal_24);
+    return out;
+}
+
+struct demo_case {
+    const char* name;
+    int slot;
+    int32_t nu, nv;
+    bool both_occur;  // curved, at least two cells each way: both diagonals are chosen
+};
+
+class cell_diagonals_test : public geometry_test, public ::testing::WithParamInterface<demo_case> {};
+
+TEST_P(cell_diagonals_test, dots_give_the_diagonals_of_the_line_table) {
+    const demo_case& c = GetParam();
+    model& m = build_demo(c.slot, c.nu, c.nv);
+    std::vector<uint8_t> along_24;
+    cell_diagonals(first_body(m), along_24);
+    const std::vector<uint8_t> expected = table_diagonals(first_body(m), first_proj(m));
+    EXPECT_EQ(along_24, expected);
+    if (c.both_occur) {
+        EXPECT_NE(std::count(expected.begin(), expected.end(), 1), 0);
+        EXPECT_NE(std::count(expected.begin(), expected.end(), 0), 0);
+    }
+}
+
+// The flat square ties everywhere; the sphere has rows meeting in its poles; one cell
+// wide grids have cells with no corner neighbours at all, and take 1-3 throughout.
+INSTANTIATE_TEST_SUITE_P(demos, cell_diagonals_test,
+                         ::testing::Values(demo_case{"flat_square", 0, 12, 9, false},
+                                           demo_case{"cylinder", 1, 17, 23, true}, demo_case{"sphere", 2, 24, 24, true},
+                                           demo_case{"wavy_ring", 3, 31, 19, true},
+                                           demo_case{"spiral_shell", 4, 40, 40, true},
+                                           demo_case{"ripple", 6, 61, 57, true},
+                                           demo_case{"one_cell_along_u", 6, 1, 30, false},
+                                           demo_case{"one_cell_along_v", 2, 30, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(geometry_test, dots_that_are_not_numbers_give_the_diagonals_of_the_line_table) {
+    test_grid g(8, 7, [](int32_t i, int32_t j, dot& d) {
+        d = {float(i), float(j), std::sin(float(i * j)) * 0.7f};
+        if ((i == 3 && j == 4) || (i == 6 && j == 0)) d.z = NAN;
+    });
+    construct_body_lines(eye, view_state.screen_dist, g.b, g.p);
+    std::vector<uint8_t> along_24;
+    cell_diagonals(g.b, along_24);
+    EXPECT_EQ(along_24, table_diagonals(g.b, g.p));
+}
+
+class lit_without_table_test : public geometry_test {};
+
+// The headless renderer builds no line table for a lit picture.
+TEST_F(lit_without_table_test, lit_picture_of_a_model_built_without_its_line_table_is_unchanged) {
+    raster_surface surface(320, 240);
+    scene.hps = &surface;
+    scene.window_cx = 320;
+    scene.window_cy = 240;
+    scene.centre_x = 160;
+    scene.centre_y = 120;
+    auto draw = [&](line_table_need need) {
+        model& m = demo_models[2];  // the sphere
+        if (m.in_use == 1) release_model(m);
+        m.patches[0] = patch{demo_u_min, demo_u_max, demo_v_min, demo_v_max, demo_generators[2]};
+        first_body(m).nu = 40;
+        first_body(m).nv = 40;
+        first_proj(m).colour = demo_colours[2];
+        construct_model(2, need);
+        m.active = 1;
+        m.cover_surf = 1;
+        picture_style st;
+        st.shaded = true;
+        compute_scale(scene, view_half_width);
+        shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist);
+        add_shaded_model(pic, scene, m, false);
+        draw_shaded_models(pic, scene, false);
+        end_shaded_picture(pic, scene, false);
+        return surface.buffer();
+    };
+    const std::vector<uint32_t> with_table = draw(line_table_need::needed);
+    EXPECT_EQ(first_proj(demo_models[2]).n_lines, 3 * 40 * 40 + 80);
+    const std::vector<uint32_t> without = draw(line_table_need::not_drawn);
+    EXPECT_EQ(first_proj(demo_models[2]).n_lines, 0);
+    EXPECT_EQ(without, with_table);
+}
+
+}  // namespace
