@@ -688,7 +688,7 @@ bool raster_surface::polygon_series_in_tiles(ULONG count, const POLYGON* list) {
     if (series_bins_.size() < lists) series_bins_.resize(lists);
     parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
         for (int64_t slice = first_slice; slice < end_slice; ++slice) {
-            std::vector<uint32_t>* own = &series_bins_[size_t(slice * n_tiles)];
+            std::vector<binned_polygon>* own = &series_bins_[size_t(slice * n_tiles)];
             for (int64_t b = 0; b < n_tiles; ++b) own[b].clear();
             const ULONG from = ULONG(int64_t(count) * slice / slices);
             const ULONG to = ULONG(int64_t(count) * (slice + 1) / slices);
@@ -708,9 +708,12 @@ bool raster_surface::polygon_series_in_tiles(ULONG count, const POLYGON* list) {
                 y_lo = std::max(y_lo, covered.y0) - covered.y0;
                 y_hi = std::min(y_hi, covered.y1 - 1) - covered.y0;
                 if (x_lo > x_hi || y_lo > y_hi) continue;
+                // A cell's points travel with it, so that a tile reads its list straight through.
+                binned_polygon entry{k, p.ulPoints, {}};
+                if (p.ulPoints <= 4) std::copy(p.aPointl, p.aPointl + p.ulPoints, entry.points);
                 for (int64_t r = y_lo / tiles.tile_height, r1 = y_hi / tiles.tile_height; r <= r1; ++r)
                     for (int64_t c = x_lo / tiles.tile_width, c1 = x_hi / tiles.tile_width; c <= c1; ++c)
-                        own[r * tiles.columns + c].push_back(k);
+                        own[r * tiles.columns + c].push_back(entry);
             }
         }
     });
@@ -722,11 +725,11 @@ bool raster_surface::polygon_series_in_tiles(ULONG count, const POLYGON* list) {
             paint_target t{buffer_.data(), width_, height_, tiles.tile(tile), line_pixel_, area_pixel_};
             if (t.clip.empty()) continue;
             for (int64_t slice = 0; slice < slices; ++slice) {
-                for (uint32_t k : series_bins_[size_t(slice * n_tiles + tile)]) {
-                    const POLYGON& p = list[k];
-                    const POINTL start = p.aPointl[0];
-                    if (p.ulPoints <= 4 && ::small_outlined_polygon(t, start, p.aPointl, p.ulPoints)) continue;
-                    outlined_polygon(t, start, p.aPointl, p.ulPoints);
+                for (const binned_polygon& b : series_bins_[size_t(slice * n_tiles + tile)]) {
+                    const POINTL* points = b.count <= 4 ? b.points : list[b.k].aPointl;
+                    const POINTL start = points[0];
+                    if (b.count <= 4 && ::small_outlined_polygon(t, start, points, b.count)) continue;
+                    outlined_polygon(t, start, points, b.count);
                 }
             }
         }

@@ -192,7 +192,11 @@ private:
     // The polygons of a series drawn tile by tile, shared out to the tiles they touch:
     // one list per slice of the series and tile, and each slice's bounds, kept between
     // series so that later series reuse their room.
-    std::vector<std::vector<uint32_t>> series_bins_;
+    struct binned_polygon {
+        ULONG k, count;     // place in the series, points
+        POINTL points[4];   // the points themselves when there are at most four
+    };
+    std::vector<std::vector<binned_polygon>> series_bins_;
     struct series_extent {
         int64_t x_min = INT64_MAX, x_max = INT64_MIN, y_min = INT64_MAX, y_max = INT64_MIN;
     };
