@@ -175,12 +175,27 @@ bool small_outlined_polygon(const paint_target& t, POINTL start, const POINTL* p
     int32_t xs[max_rows][max_crossings];
     uint8_t n[max_rows] = {};
     for (int e = 0; e < edges; ++e) {
-        poly_edge edge;
-        if (!make_poly_edge(v[e].x, v[e].y, v[e + 1].x, v[e + 1].y, edge)) continue;
-        walk_edge_rows(edge, edge.y_low, edge.y_high, [&](int64_t y, int64_t column) {
-            const int64_t row = y - y_min;
-            xs[row][n[row]++] = static_cast<int32_t>(column);
-        });
+        int32_t xa = v[e].x, ya = v[e].y, xb = v[e + 1].x, yb = v[e + 1].y;
+        if (ya == yb) continue;
+        if (ya > yb) {
+            std::swap(xa, xb);
+            std::swap(ya, yb);
+        }
+        // Row ya + k is crossed at the first column whose centre lies at or right of the
+        // edge, xa + ceil(((2k + 1) dx - dy) / 2 dy); a cell's edges mostly span one row,
+        // where that is xa + floor(dx / 2). The figures are small enough for 32 bits.
+        const int32_t dx = xb - xa, dy = yb - ya;
+        const int32_t row = ya - y_min;
+        if (dy == 1) {
+            xs[row][n[row]++] = xa + (dx >> 1);
+            continue;
+        }
+        for (int32_t k = 0; k < dy; ++k) {
+            const int32_t num = (2 * k + 1) * dx - dy, den = 2 * dy;
+            int32_t q = num / den;
+            q += q * den < num ? 1 : 0;  // division truncates; the crossing rounds up
+            xs[row + k][n[row + k]++] = xa + q;
+        }
     }
     const uint32_t area = t.area;
     uint32_t* const rows = t.base + t.index_of(0, y_min);
