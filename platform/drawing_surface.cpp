@@ -68,7 +68,7 @@ void drawing_surface::shaded_mesh_triangles(const shaded_mesh& mesh) {
     for (int32_t i = 0; i + 1 < mesh.rows; ++i) {
         listed.clear();
         for (int32_t j = 0; j + 1 < mesh.columns; ++j) {
-            const uint8_t flags = mesh.cells[size_t(i) * size_t(mesh.columns - 1) + size_t(j)];
+            const uint8_t flags = mesh.cells[size_t(i) * size_t(mesh.columns) + size_t(j)];
             if (!(flags & mesh_cell_drawn)) continue;
             shaded_vertex v[3];
             for (int t = 0; t < 2; ++t) {

@@ -20,7 +20,8 @@ struct shaded_vertex {
 // A lit mesh of rows x columns corners, corner (i, j) at element i * columns + j, drawn
 // as two triangles per cell. Cell (i, j), 0 <= i < rows - 1, 0 <= j < columns - 1, has
 // corners 1 (i, j), 2 (i + 1, j), 3 (i + 1, j + 1) and 4 (i, j + 1) and the flags
-// cells[i * (columns - 1) + j]: split along 1-3 it is drawn as triangles 1 2 3 and then
+// cells[i * columns + j], beside its corner 1 (the last of each row of `cells` and its
+// last row are not read): split along 1-3 it is drawn as triangles 1 2 3 and then
 // 1 3 4, along 2-4 as 1 2 4 and then 2 3 4; a triangle marked behind has the w of its
 // corners times `behind_share`. Bits other than the mesh_cell_ ones are the caller's.
 struct shaded_mesh {

@@ -206,7 +206,7 @@ float squared_length(const shaded_vertex& a, const shaded_vertex& b) {
     return dx * dx + dy * dy;
 }
 
-// The flags of every cell (i, j) of the mesh, element i * nv + j: drawn when its four
+// The flags of every cell (i, j) of the mesh, element i * (nv + 1) + j: drawn when its four
 // corners lie in front of the eye, its diagonal, which of its triangles turn their backs
 // to the eye, and on lit surfaces whether it is wide enough for its grid lines.
 void cell_flags(const model& m, surface_kind kind, model_points& points) {
@@ -214,7 +214,7 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
     const body_proj& p = first_proj(m);
     const shaded_vertex* at = points.at.data();
     const size_t r = size_t(b.nv) + 1, nv = size_t(b.nv);
-    points.cells.resize(size_t(b.nu) * nv);
+    points.cells.resize(size_t(b.nu) * r);
     uint8_t* cells = points.cells.data();
     const uint8_t* away = points.turned_away.size() == points.at.size() ? points.turned_away.data() : nullptr;
     const bool table = has_line_table(b, p);
@@ -222,7 +222,7 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
         points.diagonals.clear();
     else
         cell_diagonals(b, points.diagonals);
-    const uint8_t* along = points.diagonals.size() == points.cells.size() ? points.diagonals.data() : nullptr;
+    const uint8_t* along = points.diagonals.size() == size_t(b.nu) * nv ? points.diagonals.data() : nullptr;
     constexpr float wide = lit_grid_line_min_pixels * lit_grid_line_min_pixels;
     parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
         for (int32_t i = int32_t(i0); i < int32_t(i1); ++i) {
@@ -245,7 +245,7 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
                         if (second) flags |= mesh_cell_second_behind;
                     }
                 }
-                cells[size_t(i) * nv + size_t(j)] = flags;
+                cells[k1] = flags;
             }
         }
     });
@@ -262,16 +262,16 @@ shaded_mesh mesh_of(const model& m, const model_points& points) {
 void add_surface_triangles(const model& m, const model_points& points, std::vector<shaded_vertex>& out,
                            size_t& used) {
     const shaded_mesh mesh = mesh_of(m, points);
-    const size_t n = points.cells.size();
     size_t drawn = 0;
     for (uint8_t flags : points.cells) drawn += flags & mesh_cell_drawn;
     if (out.size() < used + 6 * drawn) out.resize(used + 6 * drawn);
-    for (size_t cell = 0; cell < n; ++cell) {
-        const uint8_t flags = points.cells[cell];
-        if (!(flags & mesh_cell_drawn)) continue;
-        const size_t c1 = (cell / size_t(mesh.columns - 1)) * size_t(mesh.columns) + cell % size_t(mesh.columns - 1);
-        for (int t = 0; t < 2; ++t, used += 3) mesh_triangle(mesh, c1, flags, t, &out[used]);
-    }
+    for (int32_t i = 0; i + 1 < mesh.rows; ++i)
+        for (int32_t j = 0; j + 1 < mesh.columns; ++j) {
+            const size_t c1 = size_t(i) * size_t(mesh.columns) + size_t(j);
+            const uint8_t flags = points.cells[c1];
+            if (!(flags & mesh_cell_drawn)) continue;
+            for (int t = 0; t < 2; ++t, used += 3) mesh_triangle(mesh, c1, flags, t, &out[used]);
+        }
 }
 
 // Farthest triangle first among the first `used` corners, for surfaces that paint in
@@ -304,11 +304,11 @@ void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, 
     if (!grid_matches(b, p) || points.at.size() != size_t(p.n_dots)) return;
     const size_t r = size_t(b.nv) + 1;
     const size_t nu = size_t(b.nu), nv = size_t(b.nv);
-    if (kind == surface_kind::lit && points.cells.size() != nu * nv) return;
+    if (kind == surface_kind::lit && points.cells.size() != nu * r) return;
     const std::vector<shaded_vertex>& at = points.at;
     line_batch batch;
     const uint8_t* cells = points.cells.data();
-    auto wide_cell = [&](size_t i, size_t j, bool exists) { return exists && (cells[i * nv + j] & lit_cell_wide); };
+    auto wide_cell = [&](size_t i, size_t j, bool exists) { return exists && (cells[i * r + j] & lit_cell_wide); };
     // A grid line between points a and c, with the two cells beside it (when they exist).
     auto add = [&](size_t a, size_t c, bool beside) {
         if (kind != surface_kind::lit) {

@@ -49,7 +49,7 @@ float eye_w(float x, float y, float z, float screen_dist);
 struct model_points {
     std::vector<shaded_vertex> at;     // the colour only of models drawn with surfaces
     std::vector<uint8_t> turned_away;  // lit surfaces: 1 where the normal points away from the eye
-    std::vector<uint8_t> cells;        // models with surfaces: the flags of cell (i, j) at i * nv + j
+    std::vector<uint8_t> cells;        // models with surfaces: the flags of cell (i, j) at i * (nv + 1) + j
     std::vector<uint8_t> diagonals;    // models without a line table: cell_diagonals
 };
 

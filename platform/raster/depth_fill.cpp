@@ -42,29 +42,42 @@ inline float edge_x(const shaded_vertex& a, const shaded_vertex& b, float yc) {
     return a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
 }
 
-inline bool lower(const shaded_vertex& a, const shaded_vertex& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+// Without branches: which of two corners comes first is a coin toss in a fine mesh.
+inline bool lower(const shaded_vertex& a, const shaded_vertex& b) { return (a.y < b.y) | ((a.y == b.y) & (a.x < b.x)); }
+
+inline void put_lower_first(const shaded_vertex*& u, const shaded_vertex*& v) {
+    const bool swap = lower(*v, *u);
+    const shaded_vertex* first = swap ? v : u;
+    const shaded_vertex* second = swap ? u : v;
+    u = first;
+    v = second;
+}
+
+// int64_t(std::ceil(v)) for finite |v| < 2^62.
+inline int64_t ceil_int(float v) {
+    const int64_t t = int64_t(v);
+    return t + int64_t(float(t) < v);
+}
 
 // One triangle over the rows [row0, row1) of the clip; its corners must be usable
 // (finite_corner).
 void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_vertex& q, const shaded_vertex& r,
                    int64_t row0, int64_t row1) {
-    const shaded_vertex* v[3] = {&p, &q, &r};
-    if (lower(*v[1], *v[0])) std::swap(v[0], v[1]);
-    if (lower(*v[2], *v[1])) std::swap(v[1], v[2]);
-    if (lower(*v[1], *v[0])) std::swap(v[0], v[1]);
-    const shaded_vertex &a = *v[0], &b = *v[1], &c = *v[2];
-    // Rows whose centre y + 0.5 lies in [a.y, c.y).
-    const int64_t first = std::max<int64_t>(row0, int64_t(std::ceil(a.y - 0.5f)));
-    const int64_t last = std::min<int64_t>(row1, int64_t(std::ceil(c.y - 0.5f)));
+    // Rows whose centre y + 0.5 lies in [lowest y, highest y), and columns likewise: most
+    // triangles of a fine mesh cover no pixel centre at all, and leave before any more work.
+    const float y_low = std::min({p.y, q.y, r.y}), y_high = std::max({p.y, q.y, r.y});
+    const int64_t first = std::max<int64_t>(row0, ceil_int(y_low - 0.5f));
+    const int64_t last = std::min<int64_t>(row1, ceil_int(y_high - 0.5f));
     if (first >= last) return;
-    // Most cells of a fine mesh cover no pixel centre at all: no plane set-up for them.
-    const float x_low = std::min({a.x, b.x, c.x}), x_high = std::max({a.x, b.x, c.x});
-    if (std::max<int64_t>(t.clip.x0, int64_t(std::ceil(x_low - 0.5f))) >=
-        std::min<int64_t>(t.clip.x1, int64_t(std::ceil(x_high - 0.5f))))
+    const float x_low = std::min({p.x, q.x, r.x}), x_high = std::max({p.x, q.x, r.x});
+    if (std::max<int64_t>(t.clip.x0, ceil_int(x_low - 0.5f)) >= std::min<int64_t>(t.clip.x1, ceil_int(x_high - 0.5f)))
         return;
-    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (area == 0.0f || !std::isfinite(area)) return;
-    const float inv_area = 1.0f / area;
+    const shaded_vertex* v[3] = {&p, &q, &r};
+    put_lower_first(v[0], v[1]);
+    put_lower_first(v[1], v[2]);
+    put_lower_first(v[0], v[1]);
+    const shaded_vertex &a = *v[0], &b = *v[1], &c = *v[2];
+    float inv_area = 0;
     auto make_plane = [&](float qa, float qb, float qc) {
         plane p;
         p.at0 = qa;
@@ -82,10 +95,13 @@ void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_v
         const float xl = edge_x(a, c, yc);
         const float xs = yc < b.y ? edge_x(a, b, yc) : edge_x(b, c, yc);
         const float left = std::min(xl, xs), right = std::max(xl, xs);
-        const int64_t x0 = std::max<int64_t>(t.clip.x0, int64_t(std::ceil(left - 0.5f)));
-        const int64_t x1 = std::min<int64_t>(t.clip.x1, int64_t(std::ceil(right - 0.5f)));
+        const int64_t x0 = std::max<int64_t>(t.clip.x0, ceil_int(left - 0.5f));
+        const int64_t x1 = std::min<int64_t>(t.clip.x1, ceil_int(right - 0.5f));
         if (x0 >= x1) continue;
         if (!planes_set) {
+            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (area == 0.0f || !std::isfinite(area)) return;
+            inv_area = 1.0f / area;
             pw = make_plane(a.w, b.w, c.w);
             pr = make_plane(a.r * a.w, b.r * b.w, c.r * c.w);
             pg = make_plane(a.g * a.w, b.g * b.w, c.g * c.w);
@@ -242,21 +258,24 @@ void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, size_t c1, uint
     }
 }
 
-size_t cell_count(const shaded_mesh& m) { return size_t(m.rows - 1) * size_t(m.columns - 1); }
-
-size_t first_corner(const shaded_mesh& m, size_t cell) {
-    const size_t across = size_t(m.columns - 1);
-    return (cell / across) * size_t(m.columns) + cell % across;
+// Calls f(c1) for every cell of the rows [i0, i1) of cells in order, c1 the element of
+// its corner 1 and of its flags.
+template <typename F>
+void for_cells(const shaded_mesh& m, int64_t i0, int64_t i1, F&& f) {
+    const size_t across = size_t(m.columns) - 1;
+    for (int64_t i = i0; i < i1; ++i) {
+        const size_t row = size_t(i) * size_t(m.columns);
+        for (size_t j = 0; j < across; ++j) f(row + j);
+    }
 }
 
-// Whether cell `cell` may take a pixel centre of the clip, the clip rows it may reach,
-// and whether its corners are usable as they are: from its corners' bounds, or where
-// they are not finite from its triangles'.
-bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t cell, int64_t& first, int64_t& last,
-               bool& usable) {
-    const uint8_t flags = m.cells[cell];
+// Whether the cell whose corner 1 is element c1 may take a pixel centre of the clip,
+// the clip rows it may reach, and whether its corners are usable as they are: from its
+// corners' bounds, or where they are not finite from its triangles'.
+bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t c1, int64_t& first, int64_t& last, bool& usable) {
+    const uint8_t flags = m.cells[c1];
     if (!(flags & mesh_cell_drawn)) return false;
-    const size_t c1 = first_corner(m, cell), c2 = c1 + size_t(m.columns);
+    const size_t c2 = c1 + size_t(m.columns);
     const cell_reach r = reach_of_cell(t, m.corners[c1], m.corners[c2], m.corners[c2 + 1], m.corners[c1 + 1]);
     usable = r.usable;
     if (r.known) {
@@ -280,35 +299,33 @@ bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t cell, int64_t
 }
 
 void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
-    const size_t n = cell_count(m);
-    for (size_t cell = 0; cell < n; ++cell) {
+    for_cells(m, 0, m.rows - 1, [&](size_t c1) {
         int64_t first = 0, last = 0;
         bool usable = false;
-        if (cell_rows(t, m, cell, first, last, usable))
-            fill_mesh_cell(t, m, first_corner(m, cell), m.cells[cell], usable, row0, row1);
-    }
+        if (cell_rows(t, m, c1, first, last, usable)) fill_mesh_cell(t, m, c1, m.cells[c1], usable, row0, row1);
+    });
 }
 
-// The bins hold cell numbers below this bit, and the bit when the cell's corners are
+// The bins hold corner numbers below this bit, and the bit when the cell's corners are
 // usable as they are.
 constexpr uint32_t usable_cell_bit = 1u << 31;
 
 // As fill_binned, cell by cell: each band draws the cells that reach its rows, in order.
 void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const row_bands& bands) {
-    const size_t n = cell_count(m);
-    const int64_t slices = std::min<int64_t>(bands.count, int64_t((n + 4095) / 4096));
+    const int64_t cell_rows_count = m.rows - 1;
+    const int64_t cells = cell_rows_count * (int64_t(m.columns) - 1);
+    const int64_t slices = std::min({bands.count, (cells + 4095) / 4096, cell_rows_count});
     std::vector<std::vector<uint32_t>> bins(size_t(slices * bands.count));
     parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t last_slice) {
         for (int64_t slice = first_slice; slice < last_slice; ++slice) {
-            const size_t from = n * size_t(slice) / size_t(slices), to = n * size_t(slice + 1) / size_t(slices);
             std::vector<uint32_t>* own = &bins[size_t(slice * bands.count)];
-            for (size_t cell = from; cell < to; ++cell) {
+            for_cells(m, cell_rows_count * slice / slices, cell_rows_count * (slice + 1) / slices, [&](size_t c1) {
                 int64_t first = 0, last = 0;
                 bool usable = false;
-                if (!cell_rows(t, m, cell, first, last, usable)) continue;
-                const uint32_t entry = uint32_t(cell) | (usable ? usable_cell_bit : 0u);
+                if (!cell_rows(t, m, c1, first, last, usable)) return;
+                const uint32_t entry = uint32_t(c1) | (usable ? usable_cell_bit : 0u);
                 for (int64_t b = bands.of(first), b1 = bands.of(last - 1); b <= b1; ++b) own[b].push_back(entry);
-            }
+            });
         }
     });
     parallel_ranges(bands.count, 1, [&](int64_t first_band, int64_t last_band) {
@@ -316,8 +333,8 @@ void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const row_ban
             const int64_t row0 = bands.row0(band), row1 = bands.row0(band + 1);
             for (int64_t slice = 0; slice < slices; ++slice)
                 for (uint32_t entry : bins[size_t(slice * bands.count + band)]) {
-                    const size_t cell = entry & ~usable_cell_bit;
-                    fill_mesh_cell(t, m, first_corner(m, cell), m.cells[cell], entry & usable_cell_bit, row0, row1);
+                    const size_t c1 = entry & ~usable_cell_bit;
+                    fill_mesh_cell(t, m, c1, m.cells[c1], entry & usable_cell_bit, row0, row1);
                 }
         }
     });
@@ -365,7 +382,7 @@ void fill_shaded_mesh(const depth_target& t, const shaded_mesh& m) {
         return;
     }
     const row_bands split{t.clip.y0, t.clip.y1 - t.clip.y0, bands};
-    if (cell_count(m) < size_t(usable_cell_bit)) {
+    if (size_t(m.rows) * size_t(m.columns) < size_t(usable_cell_bit)) {
         fill_mesh_binned(t, m, split);
         return;
     }

@@ -195,14 +195,14 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
     const float odd[] = {NAN, INFINITY, 3.0e8f};
     for (size_t k = 0; k < 3; ++k) corners[(k + 1) * corners.size() / 5].x = odd[k];
     corners[corners.size() / 2].w = 0.0f;
-    std::vector<uint8_t> cells(size_t(mc.rows - 1) * size_t(mc.columns - 1));
+    std::vector<uint8_t> cells(size_t(mc.rows - 1) * size_t(mc.columns));
     for (uint8_t& f : cells) f = uint8_t(random() & 0x0F);
     const shaded_mesh mesh{corners.data(), cells.data(), mc.rows, mc.columns, 0.9f};
     // The same triangles listed by hand.
     std::vector<shaded_vertex> listed;
     for (int i = 0; i + 1 < mc.rows; ++i)
         for (int j = 0; j + 1 < mc.columns; ++j) {
-            const uint8_t f = cells[size_t(i) * size_t(mc.columns - 1) + size_t(j)];
+            const uint8_t f = cells[size_t(i) * size_t(mc.columns) + size_t(j)];
             if (!(f & mesh_cell_drawn)) continue;
             auto at = [&](int di, int dj) { return corners[size_t(i + di) * size_t(mc.columns) + size_t(j + dj)]; };
             const shaded_vertex c1 = at(0, 0), c2 = at(1, 0), c3 = at(1, 1), c4 = at(0, 1);
