@@ -147,29 +147,32 @@ void point_colours(const model& m, surface_kind kind, const picture_style& st, c
     }
     const rgb_colour own = index_colour(p.colour);
     const bool by_height = st.colours == colour_source::height && range.known;
-    std::vector<vec3> normals;
-    vec3 eye_at{};
-    if (kind == surface_kind::lit) {
-        normals = vertex_normals(b);
-        eye_at = eye_position(eye, screen_dist_of(b, screen_dist));
-    }
+    const int64_t columns = int64_t(b.nv) + 1;
+    // Normals need the grid to hold exactly the points; without them the colour is unlit.
+    const bool lit = kind == surface_kind::lit && (int64_t(b.nu) + 1) * columns == b.dots.size();
+    const vec3 eye_at = lit ? eye_position(eye, screen_dist_of(b, screen_dist)) : vec3{};
+    if (away && !lit) std::fill(turned_away->begin(), turned_away->end(), uint8_t(0));
     const dot* dots = &b.dots[1];
-    parallel_ranges(p.n_dots, 4096, [&](int64_t first, int64_t last) {
-        for (int64_t k = first; k < last; ++k) {
-            const dot& w = dots[k];
-            rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, w.z)) : own;
-            if (kind == surface_kind::lit && size_t(k) < normals.size()) {
-                const vec3 n = normals[size_t(k)];
-                const light_share l = head_light(n, {w.x, w.y, w.z}, eye_at);
-                if (away)
-                    away[k] = n.x * (eye_at.x - w.x) + n.y * (eye_at.y - w.y) + n.z * (eye_at.z - w.z) < 0.0f;
-                const float white = 255.0f * l.highlight;
-                c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
+    // Row by row, each point's normal worked out where it is used.
+    parallel_ranges(p.n_dots / columns, std::max<int64_t>(1, 4096 / columns), [&](int64_t first, int64_t last) {
+        for (int64_t i = first; i < last; ++i) {
+            for (int64_t j = 0; j < columns; ++j) {
+                const int64_t k = i * columns + j;
+                const dot& w = dots[k];
+                rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, w.z)) : own;
+                if (lit) {
+                    const vec3 n = vertex_normal(b, i, j);
+                    const light_share l = head_light(n, {w.x, w.y, w.z}, eye_at);
+                    if (away)
+                        away[k] = n.x * (eye_at.x - w.x) + n.y * (eye_at.y - w.y) + n.z * (eye_at.z - w.z) < 0.0f;
+                    const float white = 255.0f * l.highlight;
+                    c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
+                }
+                shaded_vertex& v = out[size_t(k)];
+                v.r = c.r;
+                v.g = c.g;
+                v.b = c.b;
             }
-            shaded_vertex& v = out[size_t(k)];
-            v.r = c.r;
-            v.g = c.g;
-            v.b = c.b;
         }
     });
 }

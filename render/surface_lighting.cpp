@@ -23,7 +23,30 @@ float highlight_falloff(float facing) {
     return result;
 }
 
+// The normal of point (i, j) from its own neighbours; false where that vanishes.
+bool own_normal(const body& b, int64_t rows, int64_t columns, int64_t i, int64_t j, vec3& out) {
+    auto at = [&](int64_t i, int64_t j) -> const dot& { return b.dots[int32_t(i * columns + j + 1)]; };
+    const int64_t i0 = i > 0 ? i - 1 : i, i1 = i < rows - 1 ? i + 1 : i;
+    const int64_t j0 = j > 0 ? j - 1 : j, j1 = j < columns - 1 ? j + 1 : j;
+    const vec3 n = cross(minus(at(i1, j), at(i0, j)), minus(at(i, j1), at(i, j0)));
+    const float l = length(n);
+    if (!(l > 0.0f && std::isfinite(l))) return false;
+    out = {n.x / l, n.y / l, n.z / l};
+    return true;
+}
+
 }  // namespace
+
+vec3 vertex_normal(const body& b, int64_t i, int64_t j) {
+    const int64_t rows = int64_t(b.nu) + 1, columns = int64_t(b.nv) + 1;
+    vec3 n{};
+    if (own_normal(b, rows, columns, i, j, n)) return n;
+    for (int64_t step = 1; step < rows; ++step) {
+        if (i + step < rows && own_normal(b, rows, columns, i + step, j, n)) return n;
+        if (i - step >= 0 && own_normal(b, rows, columns, i - step, j, n)) return n;
+    }
+    return {};
+}
 
 std::vector<vec3> vertex_normals(const body& b) {
     if (b.nu < 1 || b.nv < 1) return {};
@@ -32,19 +55,11 @@ std::vector<vec3> vertex_normals(const body& b) {
     std::vector<vec3> normals(size_t(rows * columns));
     // Bytes rather than bits: the rows are written over the threads.
     std::vector<uint8_t> known(normals.size(), 0);
-    auto at = [&](int64_t i, int64_t j) -> const dot& { return b.dots[int32_t(i * columns + j + 1)]; };
     parallel_ranges(rows, 16, [&](int64_t first, int64_t last) {
         for (int64_t i = first; i < last; ++i) {
             for (int64_t j = 0; j < columns; ++j) {
-                const int64_t i0 = i > 0 ? i - 1 : i, i1 = i < rows - 1 ? i + 1 : i;
-                const int64_t j0 = j > 0 ? j - 1 : j, j1 = j < columns - 1 ? j + 1 : j;
-                const vec3 n = cross(minus(at(i1, j), at(i0, j)), minus(at(i, j1), at(i, j0)));
-                const float l = length(n);
                 const size_t k = size_t(i * columns + j);
-                if (l > 0.0f && std::isfinite(l)) {
-                    normals[k] = {n.x / l, n.y / l, n.z / l};
-                    known[k] = 1;
-                }
+                known[k] = own_normal(b, rows, columns, i, j, normals[k]);
             }
         }
     });

@@ -15,6 +15,9 @@
 // normal of the nearest point along u that has one stands in; (0, 0, 0) when none has.
 // Empty when the grid does not match the points.
 std::vector<vec3> vertex_normals(const body& b);
+// The normal of mesh point (i, j) as vertex_normals gives it, worked out by itself, for
+// a pass that takes each point's normal once; the grid must match the points.
+vec3 vertex_normal(const body& b, int64_t i, int64_t j);
 
 // Shares of the head light.
 constexpr float ambient_light = 0.16f;
