@@ -69,7 +69,7 @@ struct cell_pass {
 // `corners` (4 points, or polygon_capacity when it is clipped to the box), so that the
 // series is built over the threads too.
 struct cell_series {
-    static constexpr size_t points = size_t(1) << 18;
+    static constexpr size_t points = size_t(1) << 17;
     std::vector<POLYGON> list;
     std::vector<POINTL> corners;
 };
