@@ -227,7 +227,9 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
         cell_diagonals(b, points.diagonals);
     const uint8_t* along = points.diagonals.size() == size_t(b.nu) * nv ? points.diagonals.data() : nullptr;
     constexpr float wide = lit_grid_line_min_pixels * lit_grid_line_min_pixels;
+    std::atomic<bool> any_wide{false};
     parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
+        uint8_t seen = 0;
         for (int32_t i = int32_t(i0); i < int32_t(i1); ++i) {
             for (int32_t j = 0; j < b.nv; ++j) {
                 const size_t k1 = size_t(i) * r + size_t(j), k2 = k1 + r, k3 = k2 + 1, k4 = k1 + 1;
@@ -249,9 +251,12 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
                     }
                 }
                 cells[k1] = flags;
+                seen |= flags;
             }
         }
+        if (seen & lit_cell_wide) any_wide.store(true, std::memory_order_relaxed);
     });
+    points.any_wide = any_wide.load();
 }
 
 shaded_mesh mesh_of(const model& m, const model_points& points) {
@@ -307,7 +312,7 @@ void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, 
     if (!grid_matches(b, p) || points.at.size() != size_t(p.n_dots)) return;
     const size_t r = size_t(b.nv) + 1;
     const size_t nu = size_t(b.nu), nv = size_t(b.nv);
-    if (kind == surface_kind::lit && points.cells.size() != nu * r) return;
+    if (kind == surface_kind::lit && (points.cells.size() != nu * r || !points.any_wide)) return;
     const std::vector<shaded_vertex>& at = points.at;
     line_batch batch;
     const uint8_t* cells = points.cells.data();

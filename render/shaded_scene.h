@@ -51,6 +51,7 @@ struct model_points {
     std::vector<uint8_t> turned_away;  // lit surfaces: 1 where the normal points away from the eye
     std::vector<uint8_t> cells;        // models with surfaces: the flags of cell (i, j) at i * (nv + 1) + j
     std::vector<uint8_t> diagonals;    // models without a line table: cell_diagonals
+    bool any_wide = false;             // lit surfaces: some cell is wide enough for its grid lines
 };
 
 // Storage that a scene's lit pictures reuse from one to the next, so that a mesh drawn

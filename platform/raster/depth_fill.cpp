@@ -345,7 +345,7 @@ void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const row_ban
 int64_t band_count(const depth_target& t) {
     const int64_t workers = thread_count();
     const int64_t rows = t.clip.y1 - t.clip.y0;
-    return workers == 1 ? 1 : std::clamp<int64_t>(rows / smallest_band, 1, 2 * workers);
+    return workers == 1 ? 1 : std::clamp<int64_t>(rows / smallest_band, 1, 4 * workers);
 }
 
 // Cuts p-q to the part inside `r`, w following; false when nothing of it is inside or an
