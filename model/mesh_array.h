@@ -45,12 +45,14 @@ struct release {
     }
 };
 
-// Fresh pages for `bytes`, aligned to a huge page and asked to be backed by huge pages;
-// the system hands them out cleared at the first touch, so whichever threads fill the
-// array also pay for its pages. Null when the system has no room; `mapped` gets the
-// length to give back.
+// Fresh pages for `bytes`, aligned to a huge page and asked to be backed by huge pages
+// (all but the part past the last whole huge page, which keeps small pages, so that the
+// array holds no more memory than its size); the system hands them out cleared at the
+// first touch, so whichever threads fill the array also pay for its pages. Null when
+// the system has no room; `mapped` gets the length to give back.
 inline void* map_cleared(size_t bytes, size_t& mapped) {
-    const size_t length = (bytes + huge_page - 1) / huge_page * huge_page;
+    constexpr size_t small_page = 4096;
+    const size_t length = (bytes + small_page - 1) / small_page * small_page;
     if (length < bytes || length > SIZE_MAX - huge_page) return nullptr;
     void* raw = ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
