@@ -1,6 +1,7 @@
 #include "render/cell_order.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "platform/bounds.h"
+#include "platform/parallel_loops.h"
 #include "render/kept_storage.h"
 #include "view/projection.h"
 
@@ -98,15 +100,25 @@ bool ties_are_apart(const cell_set& c, const uint64_t* slots, int32_t n) {
 // pixels, so index_sort's order is needed, and this is seen before any sorting.
 bool neighbours_tie(const cell_set& c) {
     const int32_t steps[] = {1, c.r - 1, c.r, c.r + 1};
-    for (int32_t k = 1; k <= c.n_dots; ++k) {
-        if (!c.drawable[k]) continue;
-        for (int32_t step : steps) {
-            const int32_t other = k + step;
-            if (other <= c.n_dots && c.drawable[other] && c.key[other] == c.key[k]) return true;
+    std::atomic<bool> tie{false};
+    parallel_ranges(c.n_dots, 65536, [&](int64_t from, int64_t end) {
+        for (int32_t k = int32_t(from) + 1; k <= int32_t(end); ++k) {
+            if (!c.drawable[k]) continue;
+            for (int32_t step : steps) {
+                const int32_t other = k + step;
+                if (other <= c.n_dots && c.drawable[other] && c.key[other] == c.key[k]) {
+                    tie.store(true, std::memory_order_relaxed);
+                    return;
+                }
+            }
         }
-    }
-    return false;
+    });
+    return tie.load();
 }
+
+// Pieces of the index table that the drawable cells are gathered from side by side.
+constexpr int64_t gather_pieces = 64;
+constexpr int32_t gather_least = 65536;
 
 }  // namespace
 
@@ -115,11 +127,27 @@ int32_t painter_order_by_index_sort(const cell_set& c, int32_t* out, order_scrat
     if (!room_for(scratch.indexes, size_t(c.n_dots) + 1)) return -1;
     int32_t* order = scratch.indexes.data();
     index_sort(c.n_dots, c.key, order);
-    int32_t count = 0;
-    // Farthest cell first, so that nearer cells overpaint it.
-    for (int32_t at = c.n_dots; at >= 1; --at)
-        if (c.drawable[order[at]]) out[count++] = order[at];
-    return count;
+    // Farthest cell first, so that nearer cells overpaint it: piece p takes the sorted
+    // places from the far end, and learns where its cells go from the pieces before it.
+    const int64_t pieces = c.n_dots < gather_least ? 1 : gather_pieces;
+    auto place_bound = [&](int64_t p) { return int32_t(c.n_dots - int64_t(c.n_dots) * p / pieces); };
+    int32_t counted[gather_pieces + 1] = {};
+    parallel_ranges(pieces, 1, [&](int64_t first, int64_t end) {
+        for (int64_t p = first; p < end; ++p) {
+            int32_t n = 0;
+            for (int32_t at = place_bound(p); at > place_bound(p + 1); --at) n += c.drawable[order[at]] ? 1 : 0;
+            counted[p + 1] = n;
+        }
+    });
+    for (int64_t p = 1; p <= pieces; ++p) counted[p] += counted[p - 1];
+    parallel_ranges(pieces, 1, [&](int64_t first, int64_t end) {
+        for (int64_t p = first; p < end; ++p) {
+            int32_t* to = out + counted[p];
+            for (int32_t at = place_bound(p); at > place_bound(p + 1); --at)
+                if (c.drawable[order[at]]) *to++ = order[at];
+        }
+    });
+    return counted[pieces];
 }
 
 int32_t painter_order_by_index_sort(const cell_set& c, int32_t* out) {
