@@ -55,8 +55,9 @@ struct model_points {
 };
 
 // Storage that a scene's lit pictures reuse from one to the next, so that a mesh drawn
-// again is written over rather than faulted in afresh (a 999 x 999 mesh takes 140 MB).
-// Kept by the caller, one per scene; a picture borrows it from begin to end.
+// again is written over rather than faulted in afresh: the points of a 999 x 999 mesh
+// take 26 MB, and its list of triangles, drawn without a depth buffer or in box mode,
+// 140 MB. Kept by the caller, one per scene; a picture borrows it from begin to end.
 struct shaded_storage {
     std::vector<shaded_vertex> corners;
     std::vector<model_points> points;
@@ -73,7 +74,9 @@ struct shaded_picture {
     std::vector<bool> covered;  // per model: drawn covered whatever its options
     std::vector<model_points> points;  // per model
     std::vector<model_points> kept_points;  // the last picture's, whose storage is reused
-    std::vector<shaded_vertex> corners;  // the surfaces' triangles: the first used_corners
+    // The surfaces' triangles, the first used_corners, for surfaces without a depth buffer
+    // and for box mode; through a depth buffer each mesh is drawn as it is.
+    std::vector<shaded_vertex> corners;
     size_t used_corners = 0;
 };
 
