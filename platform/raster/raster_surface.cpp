@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
+#include <sys/mman.h>
 
 #include "platform/bounds.h"
 #include "platform/raster/dense_patterns.h"
@@ -268,6 +270,21 @@ void outlined_polygon(const paint_target& t, POINTL start, const POINTL* points,
     if (!drawn && t.clip.contains(start.x, start.y)) t.base[t.index_of(start.x, start.y)] = colour;
 }
 
+// Asks the kernel to back the whole 2 MB pages inside [data, data + bytes) with huge
+// pages, before anything is written there: a large picture then costs a handful of page
+// faults instead of one per 4 kB. Only a hint; where huge pages are off nothing changes.
+void advise_huge_pages(void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t huge_page = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge_page - 1) & ~(huge_page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge_page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 }  // namespace
 
 // ---- Size and pixels --------------------------------------------------------
@@ -281,7 +298,14 @@ raster_surface::raster_surface(int width, int height) {
 void raster_surface::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    buffer_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), black_pixel);
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (count > buffer_.capacity()) {
+        // A fresh buffer, advised while none of its pages is touched yet.
+        std::vector<uint32_t>().swap(buffer_);
+        buffer_.reserve(count);
+        advise_huge_pages(buffer_.data(), count * sizeof(uint32_t));
+    }
+    buffer_.assign(count, black_pixel);
     mask_.clear();
     mask_.shrink_to_fit();
     depth_.clear();
