@@ -41,15 +41,31 @@ struct indexed_picture {
     std::vector<png_byte> indexes;
 };
 
+// Whether the `run` pixels at `p` all have the colour `rgb`; written as one reduction
+// so that the compiler compares many pixels at once.
+constexpr size_t run = 16;
+bool same_colour_run(const uint32_t* p, uint32_t rgb) {
+    uint32_t differ = 0;
+    for (size_t i = 0; i < run; ++i) differ |= p[i] ^ rgb;
+    return (differ & 0xFFFFFF) == 0;
+}
+
 bool index_colours(const uint32_t* pixels, size_t count, indexed_picture& out) {
     constexpr size_t slots = 1024;  // open addressing, kept under a quarter full
     uint32_t keys[slots];
     int16_t values[slots];
     for (size_t i = 0; i < slots; ++i) values[i] = -1;
     out.indexes.resize(count);
-    uint32_t last = ~pixels[0];
+    png_byte* indexes = out.indexes.data();
+    uint32_t last = ~pixels[0] & 0xFFFFFF;
     png_byte last_index = 0;
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = 0; k < count;) {
+        // Pictures are mostly long runs of one colour: those are taken a block at a time.
+        if (k + run <= count && same_colour_run(pixels + k, last)) {
+            std::memset(indexes + k, last_index, run);
+            k += run;
+            continue;
+        }
         const uint32_t rgb = pixels[k] & 0xFFFFFF;
         if (rgb != last) {
             size_t slot = (rgb * 2654435761u) >> 22;
@@ -64,9 +80,44 @@ bool index_colours(const uint32_t* pixels, size_t count, indexed_picture& out) {
             last = rgb;
             last_index = static_cast<png_byte>(values[slot]);
         }
-        out.indexes[k] = last_index;
+        indexes[k++] = last_index;
     }
     return true;
+}
+
+// The fewest bits per pixel (1, 2, 4 or 8) that hold an index into `colours` colours:
+// the program's pictures mostly have a handful, and fewer bytes take less to compress.
+int index_bits(size_t colours) {
+    if (colours <= 2) return 1;
+    if (colours <= 4) return 2;
+    return colours <= 16 ? 4 : 8;
+}
+
+// Packs the `width` indexes of one row `bits` to a byte (1, 2 or 4), the first in the
+// highest bits, the unused bits of the last byte zero.
+template <int bits>
+void pack_indexes(const png_byte* indexes, int width, png_byte* out) {
+    constexpr int per_byte = 8 / bits;
+    const int whole = width / per_byte;
+    for (int b = 0; b < whole; ++b) {
+        const png_byte* in = indexes + b * per_byte;
+        unsigned byte = 0;
+        for (int j = 0; j < per_byte; ++j) byte = (byte << bits) | in[j];
+        out[b] = static_cast<png_byte>(byte);
+    }
+    const int rest = width - whole * per_byte;
+    if (rest == 0) return;
+    unsigned byte = 0;
+    for (int j = 0; j < per_byte; ++j) byte = (byte << bits) | (j < rest ? indexes[whole * per_byte + j] : 0);
+    out[whole] = static_cast<png_byte>(byte);
+}
+
+void pack_indexes(const png_byte* indexes, int width, int bits, png_byte* out) {
+    switch (bits) {
+    case 1: pack_indexes<1>(indexes, width, out); break;
+    case 2: pack_indexes<2>(indexes, width, out); break;
+    default: pack_indexes<4>(indexes, width, out); break;
+    }
 }
 
 // Every object that must outlive an error jump belongs to the caller.
@@ -84,7 +135,8 @@ bool encode(const uint32_t* pixels, int w, int h, const indexed_picture* indexed
         return false;
     }
     png_set_write_fn(png, &target, on_write, on_flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h),
+                 indexed ? index_bits(indexed->palette.size()) : 8,
                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed)
@@ -96,10 +148,19 @@ bool encode(const uint32_t* pixels, int w, int h, const indexed_picture* indexed
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_RLE);
+    // Every index is one of the palette's by construction: libpng need not check each row.
+    if (indexed) png_set_check_for_invalid_index(png, 0);
     png_write_info(png, info);
+    const int bits = indexed ? index_bits(indexed->palette.size()) : 8;
     for (int y = 0; y < h; ++y) {
         if (indexed) {
-            png_write_row(png, const_cast<png_byte*>(indexed->indexes.data() + static_cast<size_t>(y) * w));
+            const png_byte* indexes = indexed->indexes.data() + static_cast<size_t>(y) * w;
+            if (bits < 8) {
+                pack_indexes(indexes, w, bits, row.data());
+                png_write_row(png, row.data());
+            } else {
+                png_write_row(png, const_cast<png_byte*>(indexes));
+            }
             continue;
         }
         const uint32_t* src = pixels + static_cast<size_t>(y) * w;

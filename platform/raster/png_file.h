@@ -1,5 +1,6 @@
-// Writes the picture of a raster surface as an 8-bit RGB PNG file. Reads only the
-// surface; the caller decides the path and any atomic replace.
+// Writes the picture of a raster surface as a PNG file: indexed colour in the fewest bits
+// (1, 2, 4 or 8) for up to 256 colours, else 8-bit RGB. Reads only the surface; the
+// caller decides the path and any atomic replace.
 #pragma once
 
 #include <cstdint>

@@ -51,6 +51,53 @@ TEST(raster_png, picture_reads_back_pixel_for_pixel_top_row_first) {
     std::remove(path.c_str());
 }
 
+// Decodes PNG bytes to RGB with libpng's own reader; also gives the stored bit depth.
+std::vector<uint8_t> decode_rgb(const std::string& bytes, int& width, int& height, int& bit_depth) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    bit_depth = static_cast<uint8_t>(bytes[24]);  // IHDR: after the signature, length, type, width, height
+    return rgb;
+}
+
+TEST(raster_png, pictures_of_any_number_of_colours_read_back_exactly_in_the_fewest_index_bits) {
+    struct colour_case {
+        int colours;
+        int bit_depth;  // bits per stored sample: 8 for RGB beyond 256 colours
+    };
+    const colour_case cases[] = {{1, 1},  {2, 1},  {3, 2},    {4, 2},   {5, 4},
+                                 {16, 4}, {17, 8}, {256, 8}, {257, 8}, {1000, 8}};
+    // Widths that leave a part-filled last byte for every packing, and one that fills it.
+    for (const int width : {1, 13, 40}) {
+        for (const colour_case& c : cases) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(c.colours) + " colours");
+            const int height = (c.colours + width - 1) / width + 2;
+            std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+            std::vector<uint8_t> expected;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                // Every colour at least once, in an order that is no run; the alpha byte is not stored.
+                const uint32_t k = i < size_t(c.colours) ? uint32_t(i) : uint32_t(i * 7 % c.colours);
+                const uint32_t rgb = (k * 0x9E3779u) & 0xFFFFFF;
+                pixels[i] = (i % 2 ? 0xFF000000u : 0x12000000u) | rgb;
+                expected.insert(expected.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+            }
+            std::string bytes, error;
+            ASSERT_TRUE(encode_png_pixels(pixels.data(), width, height, bytes, &error)) << error;
+            int w = 0, h = 0, depth = 0;
+            const std::vector<uint8_t> rgb = decode_rgb(bytes, w, h, depth);
+            ASSERT_EQ(w, width);
+            ASSERT_EQ(h, height);
+            EXPECT_EQ(rgb, expected);
+            EXPECT_EQ(depth, c.bit_depth);
+        }
+    }
+}
+
 TEST(raster_png, failures_are_reported_with_a_reason) {
     struct failure_case {
         const char* name;
