@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -80,15 +82,22 @@ bool render_on(Surface& surface, const render_options& o, Finish&& finish, std::
     return finish(surface, picture, problem);
 }
 
+// The picture's surface lives until the process ends, and so is never freed: its pages
+// go back to the system with the rest of the process (see end_process).
+std::unique_ptr<raster_surface> kept_raster;
+std::unique_ptr<svg_surface> kept_svg;
+
 bool render(const render_options& o, std::string& picture, std::string& dat, std::string& problem) {
     if (o.format == picture_format::svg) {
-        svg_surface surface(o.width, o.height);
+        kept_svg = std::make_unique<svg_surface>(o.width, o.height);
+        svg_surface& surface = *kept_svg;
         return render_on(surface, o, [](svg_surface& s, std::string& bytes, std::string&) {
             bytes = s.document();
             return true;
         }, picture, dat, problem);
     }
-    raster_surface surface(o.width, o.height);
+    kept_raster = std::make_unique<raster_surface>(o.width, o.height);
+    raster_surface& surface = *kept_raster;
     return render_on(surface, o, [](raster_surface& s, std::string& bytes, std::string& why) {
         std::string reason;
         if (encode_png(s, bytes, &reason)) return true;
@@ -110,9 +119,16 @@ bool encode_mesh(const render_options& o, std::string& bytes, std::string& probl
     return false;
 }
 
-}  // namespace
+// Ends the process with `status` once its output is out. The files are written and
+// closed by then; what is left in memory (the picture, the meshes, the line tables, the
+// fonts) goes back to the system whole, without the destructors freeing it piece by piece.
+[[noreturn]] void end_process(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     render_options options;
     std::string problem;
     switch (parse_render_options(argc, argv, options, problem)) {
@@ -144,3 +160,7 @@ int main(int argc, char** argv) {
         return refuse(problem);
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { end_process(run(argc, argv)); }
