@@ -18,8 +18,8 @@
 namespace mesh_storage {
 
 constexpr size_t huge_page = size_t{2} << 20;
-// Arrays of at least a huge page get a mapping of their own; smaller ones come from the heap.
-constexpr size_t huge_threshold = huge_page;
+// Below this the ordinary heap serves better.
+constexpr size_t huge_threshold = size_t{8} << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORBALIND_MESH_STORAGE_ON_HEAP 1
