@@ -63,14 +63,16 @@ inline int64_t ceil_int(float v) {
 // (finite_corner).
 void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_vertex& q, const shaded_vertex& r,
                    int64_t row0, int64_t row1) {
-    // Rows whose centre y + 0.5 lies in [lowest y, highest y), and columns likewise: most
-    // triangles of a fine mesh cover no pixel centre at all, and leave before any more work.
+    // Rows whose sample line y + sample_y lies in [lowest y, highest y), and columns
+    // likewise: most triangles of a fine mesh cover no sample point at all, and leave
+    // before any more work.
     const float y_low = std::min({p.y, q.y, r.y}), y_high = std::max({p.y, q.y, r.y});
-    const int64_t first = std::max<int64_t>(row0, ceil_int(y_low - 0.5f));
-    const int64_t last = std::min<int64_t>(row1, ceil_int(y_high - 0.5f));
+    const int64_t first = std::max<int64_t>(row0, ceil_int(y_low - t.sample_y));
+    const int64_t last = std::min<int64_t>(row1, ceil_int(y_high - t.sample_y));
     if (first >= last) return;
     const float x_low = std::min({p.x, q.x, r.x}), x_high = std::max({p.x, q.x, r.x});
-    if (std::max<int64_t>(t.clip.x0, ceil_int(x_low - 0.5f)) >= std::min<int64_t>(t.clip.x1, ceil_int(x_high - 0.5f)))
+    if (std::max<int64_t>(t.clip.x0, ceil_int(x_low - t.sample_x)) >=
+        std::min<int64_t>(t.clip.x1, ceil_int(x_high - t.sample_x)))
         return;
     const shaded_vertex* v[3] = {&p, &q, &r};
     put_lower_first(v[0], v[1]);
@@ -91,12 +93,12 @@ void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_v
     plane pw, pr, pg, pb;
     bool planes_set = false;
     for (int64_t y = first; y < last; ++y) {
-        const float yc = float(y) + 0.5f;
+        const float yc = float(y) + t.sample_y;
         const float xl = edge_x(a, c, yc);
         const float xs = yc < b.y ? edge_x(a, b, yc) : edge_x(b, c, yc);
         const float left = std::min(xl, xs), right = std::max(xl, xs);
-        const int64_t x0 = std::max<int64_t>(t.clip.x0, ceil_int(left - 0.5f));
-        const int64_t x1 = std::min<int64_t>(t.clip.x1, ceil_int(right - 0.5f));
+        const int64_t x0 = std::max<int64_t>(t.clip.x0, ceil_int(left - t.sample_x));
+        const int64_t x1 = std::min<int64_t>(t.clip.x1, ceil_int(right - t.sample_x));
         if (x0 >= x1) continue;
         if (!planes_set) {
             const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
@@ -111,7 +113,7 @@ void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_v
         const ptrdiff_t row = ptrdiff_t(t.height - 1 - y) * t.width;
         uint32_t* pixels = t.pixels + row;
         float* depth = t.depth ? t.depth + row : nullptr;
-        const float ox = float(x0) + 0.5f - a.x, oy = yc - a.y;
+        const float ox = float(x0) + t.sample_x - a.x, oy = yc - a.y;
         float w = pw.at0 + pw.dx * ox + pw.dy * oy;
         float r = pr.at0 + pr.dx * ox + pr.dy * oy;
         float g = pg.at0 + pg.dx * ox + pg.dy * oy;
@@ -130,18 +132,18 @@ void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_v
     }
 }
 
-// Whether a triangle may cover a pixel centre of the clip within rows [row0, row1):
-// its bounds take a row centre and a column centre there and its corners are usable.
+// Whether a triangle may cover a sample point of the clip within rows [row0, row1):
+// its bounds take a sample row and a sample column there and its corners are usable.
 // Float rounding keeps this cheap for the many cells of a fine mesh that cover none;
 // a NaN bound fails the tests.
 bool may_cover(const depth_target& t, const shaded_vertex* v, int64_t row0, int64_t row1) {
     const float y_low = std::min({v[0].y, v[1].y, v[2].y}), y_high = std::max({v[0].y, v[1].y, v[2].y});
-    const float first_row = std::max(float(row0), std::ceil(y_low - 0.5f));
-    const float last_row = std::min(float(row1), std::ceil(y_high - 0.5f));
+    const float first_row = std::max(float(row0), std::ceil(y_low - t.sample_y));
+    const float last_row = std::min(float(row1), std::ceil(y_high - t.sample_y));
     if (!(first_row < last_row)) return false;
     const float x_low = std::min({v[0].x, v[1].x, v[2].x}), x_high = std::max({v[0].x, v[1].x, v[2].x});
-    const float first_col = std::max(float(t.clip.x0), std::ceil(x_low - 0.5f));
-    const float last_col = std::min(float(t.clip.x1), std::ceil(x_high - 0.5f));
+    const float first_col = std::max(float(t.clip.x0), std::ceil(x_low - t.sample_x));
+    const float last_col = std::min(float(t.clip.x1), std::ceil(x_high - t.sample_x));
     if (!(first_col < last_col)) return false;
     return finite_corner(v[0]) && finite_corner(v[1]) && finite_corner(v[2]);
 }
@@ -177,8 +179,8 @@ void fill_binned(const depth_target& t, size_t count, const shaded_vertex* corne
                 if (!may_cover(t, v, t.clip.y0, t.clip.y1)) continue;
                 const float y_low = std::min({v[0].y, v[1].y, v[2].y});
                 const float y_high = std::max({v[0].y, v[1].y, v[2].y});
-                const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - 0.5f)));
-                const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - 0.5f))) - 1;
+                const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - t.sample_y)));
+                const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - t.sample_y))) - 1;
                 for (int64_t b = bands.of(bottom), b1 = bands.of(top); b <= b1; ++b) own[b].push_back(uint32_t(k));
             }
         }
@@ -198,7 +200,7 @@ void fill_binned(const depth_target& t, size_t count, const shaded_vertex* corne
 
 // What the bounds of a mesh cell's four corners say of its two triangles: whether the
 // corners are all usable as they are (then so are the triangles' and fill_triangle may
-// take them without may_cover), whether the bounds hold no pixel centre of the clip,
+// take them without may_cover), whether the bounds hold no sample point of the clip,
 // and the clip rows [first, last) they reach. Corners whose positions are not finite
 // or too far out say nothing: `known` is false and each triangle is tested by itself.
 struct cell_reach {
@@ -218,12 +220,12 @@ cell_reach reach_of_cell(const depth_target& t, const shaded_vertex& a, const sh
     if (!inside) return r;
     r.known = true;
     const float y_low = std::min({a.y, b.y, c.y, d.y}), y_high = std::max({a.y, b.y, c.y, d.y});
-    const float first_row = std::max(float(t.clip.y0), std::ceil(y_low - 0.5f));
-    const float last_row = std::min(float(t.clip.y1), std::ceil(y_high - 0.5f));
+    const float first_row = std::max(float(t.clip.y0), std::ceil(y_low - t.sample_y));
+    const float last_row = std::min(float(t.clip.y1), std::ceil(y_high - t.sample_y));
     if (!(first_row < last_row)) return r;
     const float x_low = std::min({a.x, b.x, c.x, d.x}), x_high = std::max({a.x, b.x, c.x, d.x});
-    const float first_col = std::max(float(t.clip.x0), std::ceil(x_low - 0.5f));
-    const float last_col = std::min(float(t.clip.x1), std::ceil(x_high - 0.5f));
+    const float first_col = std::max(float(t.clip.x0), std::ceil(x_low - t.sample_x));
+    const float last_col = std::min(float(t.clip.x1), std::ceil(x_high - t.sample_x));
     if (!(first_col < last_col)) return r;
     r.misses = false;
     r.first = int64_t(first_row);
@@ -269,7 +271,7 @@ void for_cells(const shaded_mesh& m, int64_t i0, int64_t i1, F&& f) {
     }
 }
 
-// Whether the cell whose corner 1 is element c1 may take a pixel centre of the clip,
+// Whether the cell whose corner 1 is element c1 may take a sample point of the clip,
 // the clip rows it may reach, and whether its corners are usable as they are: from its
 // corners' bounds, or where they are not finite from its triangles'.
 bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t c1, int64_t& first, int64_t& last, bool& usable) {
@@ -289,8 +291,8 @@ bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t c1, int64_t& 
         mesh_triangle(m, c1, flags, tri, v);
         if (!may_cover(t, v, t.clip.y0, t.clip.y1)) continue;
         const float y_low = std::min({v[0].y, v[1].y, v[2].y}), y_high = std::max({v[0].y, v[1].y, v[2].y});
-        const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - 0.5f)));
-        const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - 0.5f)));
+        const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - t.sample_y)));
+        const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - t.sample_y)));
         first = any ? std::min(first, bottom) : bottom;
         last = any ? std::max(last, top) : top;
         any = true;

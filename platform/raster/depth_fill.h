@@ -16,9 +16,13 @@ struct depth_target {
     float* depth = nullptr;
     int width = 0, height = 0;
     pixel_rect clip;
+    // Where in each pixel the triangles are sampled, in pixels from its lower-left
+    // corner: the centre, unless a smooth fill samples elsewhere in the pixel.
+    float sample_x = 0.5f, sample_y = 0.5f;
 };
 
-// Fills the triangles (3 corners each) over the pixels whose centres they cover. With
+// Fills the triangles (3 corners each) over the pixels whose sample points (their
+// centres by default) they cover. With
 // a depth buffer a pixel takes a triangle only when the triangle is nearer there than
 // whatever it holds (equal depth: the first drawn stays), and its w is kept. A triangle
 // with a corner that is not finite or has w <= 0 is passed over. The rows are drawn in

@@ -13,6 +13,7 @@
 #include "platform/bounds.h"
 #include "platform/raster/dense_patterns.h"
 #include "platform/raster/depth_fill.h"
+#include "platform/raster/smooth_fill.h"
 #include "platform/raster/line_walk.h"
 #include "platform/parallel_loops.h"
 #include "platform/raster/palette.h"
@@ -310,6 +311,7 @@ void raster_surface::resize(int width, int height) {
     mask_.shrink_to_fit();
     depth_.clear();
     depth_.shrink_to_fit();
+    smooth_room_ = {};
     depth_open_ = false;
     clip_ = {0, 0, width_, height_};
 }
@@ -812,14 +814,23 @@ depth_target raster_surface::depth_target_of() {
 
 void raster_surface::begin_depth_pass() {
     depth_.assign(buffer_.size(), 0.0f);
+    begin_smooth_samples(smooth_room_);
     depth_open_ = true;
 }
 
 void raster_surface::shaded_triangles(size_t count, const shaded_vertex* corners) {
-    fill_shaded_triangles(depth_target_of(), count, corners);
+    if (smooth_ && depth_open_)
+        fill_smooth_triangles(depth_target_of(), count, corners, smooth_room_);
+    else
+        fill_shaded_triangles(depth_target_of(), count, corners);
 }
 
-void raster_surface::shaded_mesh_triangles(const shaded_mesh& mesh) { fill_shaded_mesh(depth_target_of(), mesh); }
+void raster_surface::shaded_mesh_triangles(const shaded_mesh& mesh) {
+    if (smooth_ && depth_open_)
+        fill_smooth_mesh(depth_target_of(), mesh, smooth_room_);
+    else
+        fill_shaded_mesh(depth_target_of(), mesh);
+}
 
 void raster_surface::flat_triangle(const POINTL corners[3], uint32_t rgb) {
     if (!corners) return;

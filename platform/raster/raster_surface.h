@@ -12,6 +12,7 @@
 #include "platform/pm_constants.h"
 #include "platform/raster/pixel_rect.h"
 #include "platform/raster/polygon_spans.h"
+#include "platform/raster/smooth_fill.h"
 
 class outline_font;
 struct glyph_outline;
@@ -60,14 +61,18 @@ public:
     void end_depth_pass() override { depth_open_ = false; }
     bool depth_pass_open() const { return depth_open_; }
     // Pixel centres covered, colour interpolated under perspective; depth-tested while a
-    // depth pass is open, else drawn over everything in the order given.
+    // depth pass is open, else drawn over everything in the order given. With smooth
+    // edges, inside a depth pass, the pixels at the triangles' edges are shaded by the
+    // share of them covered.
     void shaded_triangles(size_t count, const shaded_vertex* corners) override;
+    // As shaded_triangles, smooth edges too.
     void shaded_mesh_triangles(const shaded_mesh& mesh) override;
     void flat_triangle(const POINTL corners[3], uint32_t rgb) override;
     // Solid and overpainting whatever the line type and mix; smooth with smooth edges.
     void depth_lines(size_t count, const depth_point* ends, uint32_t rgb) override;
-    // Solid overpainting lines and polygon outlines are drawn with coverage, and text
-    // from four by four samples a pixel; dotted and inverting figures stay stepped.
+    // Solid overpainting lines and polygon outlines are drawn with coverage, text from
+    // four by four samples a pixel and, inside a depth pass, the edges of lit triangles
+    // from five; dotted and inverting figures stay stepped.
     void set_smooth_edges(bool on) override { smooth_ = on; }
     bool smooth_edges() const override { return smooth_; }
 
@@ -165,6 +170,8 @@ private:
     std::vector<uint8_t> mask_;
     // w per pixel of the open depth pass (0 = nothing drawn yet), laid out like buffer_.
     std::vector<float> depth_;
+    // The side samples of lit triangles drawn with smooth edges.
+    smooth_sample_room smooth_room_;
     bool depth_open_ = false;
     bool smooth_ = false;
     pixel_rect clip_{};

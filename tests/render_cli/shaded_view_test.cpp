@@ -135,6 +135,9 @@ protected:
         return norm(oc - dot3(oc, d) * d);
     }
 
+    void expect_nearer_sphere_shown(const std::string& edges);
+    void expect_curve_where_rays_meet(const std::string& edges);
+
     v3 eye_at;
     double scale = 0;
 };
@@ -149,11 +152,23 @@ const v3 red_centre{0, 0, 0}, blue_centre{8, 0, 0};
 // Seen from the side, so that both spheres and their intersection are in sight.
 constexpr float side_phi = 100.0f;
 
+// Stepped, and with smooth edges, which may share only the pixels at the outlines and
+// along the intersection curve.
+const char* const edge_options[] = {"", " --smooth"};
+
 TEST_F(shaded_view_test, each_pixel_shows_the_nearer_of_two_intersecting_spheres) {
+    for (const char* edges : edge_options) {
+        SCOPED_TRACE(edges);
+        expect_nearer_sphere_shown(edges);
+        if (HasFailure()) return;
+    }
+}
+
+void shaded_view_test::expect_nearer_sphere_shown(const std::string& edges) {
     const std::string eye_option = observe(side_phi);
     const std::vector<uint32_t> picture =
         render("spheres", {sphere_block(0, "Red", red_centre, 60, 120), sphere_block(1, "Blue", blue_centre, 60, 120)},
-               "--view shaded --no-body-axes --no-world-axes " + eye_option);
+               "--view shaded --no-body-axes --no-world-axes " + eye_option + edges);
     ASSERT_FALSE(picture.empty());
     const v3 centres[2] = {red_centre, blue_centre};
     int checked = 0;
@@ -189,10 +204,18 @@ TEST_F(shaded_view_test, each_pixel_shows_the_nearer_of_two_intersecting_spheres
 }
 
 TEST_F(shaded_view_test, intersection_curve_lies_where_the_rays_meet_both_spheres) {
+    for (const char* edges : edge_options) {
+        SCOPED_TRACE(edges);
+        expect_curve_where_rays_meet(edges);
+        if (HasFailure()) return;
+    }
+}
+
+void shaded_view_test::expect_curve_where_rays_meet(const std::string& edges) {
     const std::string eye_option = observe(side_phi);
     const std::vector<uint32_t> picture =
         render("curve", {sphere_block(0, "Red", red_centre, 60, 120), sphere_block(1, "Blue", blue_centre, 60, 120)},
-               "--view shaded --no-body-axes --no-world-axes " + eye_option);
+               "--view shaded --no-body-axes --no-world-axes " + eye_option + edges);
     ASSERT_FALSE(picture.empty());
     // The spheres meet in the circle x = 4 of radius sqrt(84).
     const double r = std::sqrt(radius * radius - 16.0);
@@ -259,6 +282,43 @@ TEST_F(shaded_view_test, sphere_is_brightest_at_its_nearest_point_and_darkens_to
         EXPECT_GT(steps, 40) << "direction " << d;
         if (HasFailure()) return;
     }
+}
+
+TEST_F(shaded_view_test, smooth_edges_shade_the_outline_of_a_sphere_and_leave_the_rest_of_it_alone) {
+    const std::string block = sphere_block(0, "Red", red_centre, 60, 120);
+    const std::string options = "--view shaded --no-body-axes --no-world-axes";
+    const std::vector<uint32_t> stepped = render("outline_stepped", {block}, options);
+    const std::vector<uint32_t> smooth = render("outline_smooth", {block}, options + " --smooth");
+    ASSERT_FALSE(stepped.empty());
+    ASSERT_FALSE(smooth.empty());
+    // The stepped outline: surface pixels beside the background and background pixels
+    // beside the surface. Smooth edges change no pixel a whole pixel away from it.
+    auto background = [&](int x, int y) { return at(stepped, x, y) == 0xFF000000u; };
+    auto on_outline = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (background(x + dx, y + dy) != background(x, y)) return true;
+        return false;
+    };
+    // The lit sphere is darkest at its rim; a pixel darker still than any of the stepped
+    // picture's surface pixels holds a share of the background.
+    int darkest = 255;
+    for (uint32_t p : stepped)
+        if (p != 0xFF000000u) darkest = std::min(darkest, red_of(p));
+    int outline = 0, shaded = 0;
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < width; ++x) {
+            const uint32_t p = at(smooth, x, y);
+            if (!on_outline(x, y)) {
+                EXPECT_EQ(p, at(stepped, x, y)) << x << "," << y;
+                if (HasFailure()) return;
+                continue;
+            }
+            ++outline;
+            shaded += red_of(p) > 0 && red_of(p) < darkest;
+        }
+    EXPECT_GT(outline, 400);
+    EXPECT_GT(shaded, outline / 8) << shaded << " of " << outline;
 }
 
 TEST_F(shaded_view_test, surface_covering_itself_shows_its_front_side_only) {

@@ -150,17 +150,21 @@ TEST_P(depth_fill_threads, bands_of_many_threads_draw_the_picture_of_one) {
         // Equal depths: the first drawn must stay whatever band draws it.
         if (k % 7 == 0) corners[k + 1].w = corners[k + 2].w = corners[k].w = 0.5f;
     }
-    auto draw = [&](int threads) {
+    // With smooth edges too: every side sample is filled in bands as the centres are.
+    auto draw = [&](int threads, bool smooth) {
         set_thread_count(threads);
         raster_surface s(200, 190);
+        s.set_smooth_edges(smooth);
         s.begin_depth_pass();
         s.shaded_triangles(corners.size() / 3, corners.data());
         return s.buffer();
     };
     const int before = thread_count();
-    const std::vector<uint32_t> one = draw(1);
-    EXPECT_LT(count_of_buffer(one, black), int(one.size()));
-    for (int threads : {4, 3, 7, 16}) EXPECT_EQ(draw(threads), one) << threads << " threads";
+    for (bool smooth : {false, true}) {
+        const std::vector<uint32_t> one = draw(1, smooth);
+        EXPECT_LT(count_of_buffer(one, black), int(one.size()));
+        for (int threads : {4, 3, 7, 16}) EXPECT_EQ(draw(threads, smooth), one) << threads << " threads " << smooth;
+    }
     set_thread_count(before);
 }
 
