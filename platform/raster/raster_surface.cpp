@@ -813,6 +813,12 @@ depth_target raster_surface::depth_target_of() {
 }
 
 void raster_surface::begin_depth_pass() {
+    if (buffer_.size() > depth_.capacity()) {
+        // A fresh depth buffer, advised as the picture buffer is, before it is written.
+        std::vector<float>().swap(depth_);
+        depth_.reserve(buffer_.size());
+        advise_huge_pages(depth_.data(), buffer_.size() * sizeof(float));
+    }
     depth_.assign(buffer_.size(), 0.0f);
     begin_smooth_samples(smooth_room_);
     depth_open_ = true;
