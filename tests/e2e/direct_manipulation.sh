@@ -40,7 +40,7 @@ status_shot() {
         "$out/status_$1.png"
 }
 status_shot idle
-client_shot 0_start
+settled_client_shot 0_start
 
 # ---- drag: 100 pixels to the right in small moves --------------------------
 xdotool mousemove "$centre_x" "$centre_y" mousedown 1
@@ -51,7 +51,7 @@ done
 sleep 0.3
 xdotool mouseup 1
 sleep 1
-client_shot 1_dragged
+settled_client_shot 1_dragged
 moved=$(pixels_differing "$out/0_start.png" "$out/1_dragged.png")
 echo "drag: $moved pixels changed"
 [ "$moved" -gt 1000 ] || fail "the drag did not turn the scene"
@@ -63,24 +63,24 @@ xdotool key --clearmodifiers Tab ctrl+a
 xdotool type --delay 20 -- "-20"
 dialog_button o
 sleep 1.5
-client_shot 2_dialog
+settled_client_shot 2_dialog
 differ=$(pixels_differing "$out/1_dragged.png" "$out/2_dialog.png")
 echo "drag against the dialog: $differ pixels differ"
 [ "$differ" -eq 0 ] || fail "the drag's picture is not the dialog's for phi -20 ($differ pixels differ)"
 
 # ---- wheel notches walk as clicks do ---------------------------------------
 xdotool mousemove "$centre_x" "$centre_y"
-client_shot 3_before_walk
+settled_client_shot 3_before_walk
 xdotool click 4
 sleep 0.7
 xdotool click 4
 sleep 0.7
-client_shot 4_wheel_two
+settled_client_shot 4_wheel_two
 xdotool click 5
 sleep 0.7
 xdotool click 5
 sleep 0.7
-client_shot 5_wheel_back
+settled_client_shot 5_wheel_back
 back=$(pixels_differing "$out/3_before_walk.png" "$out/5_wheel_back.png")
 echo "two notches forward and two back: $back pixels differ from the start"
 [ "$back" -lt 50 ] || fail "wheel notches back did not undo the notches forward"
@@ -92,7 +92,7 @@ xdotool mousemove "$centre_x" "$centre_y" click 1
 sleep 0.7
 xdotool click 1
 sleep 0.7
-client_shot 6_clicks_two
+settled_client_shot 6_clicks_two
 wheel_vs_clicks=$(pixels_differing "$out/4_wheel_two.png" "$out/6_clicks_two.png")
 echo "two notches against two clicks: $wheel_vs_clicks pixels differ"
 [ "$wheel_vs_clicks" -lt 50 ] || fail "wheel notches do not walk as button clicks do"
@@ -106,13 +106,13 @@ xdotool click 3
 sleep 1
 xdotool click --repeat 8 --delay 120 1
 sleep 3
-client_shot 7_eight_clicks
+settled_client_shot 7_eight_clicks
 xdotool click --repeat 8 --delay 300 3
 sleep 3
 keys Escape
 keys Prior Prior Prior Prior Prior Prior Prior Prior
 sleep 2
-client_shot 8_eight_pages
+settled_client_shot 8_eight_pages
 eight=$(pixels_differing "$out/7_eight_clicks.png" "$out/8_eight_pages.png")
 echo "eight quick clicks against eight Page Up: $eight pixels differ"
 [ "$eight" -lt 50 ] || fail "eight quick clicks did not make eight steps"
@@ -120,20 +120,20 @@ echo "eight quick clicks against eight Page Up: $eight pixels differ"
 # ---- Esc behind queued clicks ----------------------------------------------
 keys Next Next Next Next Next Next Next Next
 sleep 2
-client_shot 9_s0
+settled_client_shot 9_s0
 keys Prior
 sleep 0.7
-client_shot 9_s1
+settled_client_shot 9_s1
 keys Prior
 sleep 0.7
-client_shot 9_s2
+settled_client_shot 9_s2
 keys Next Next
 sleep 1
 action_menu 3
 xdotool mousemove "$centre_x" "$centre_y"
 xdotool click --repeat 8 --delay 1 1 key Escape
 sleep 3
-client_shot 10_stopped
+settled_client_shot 10_stopped
 stopped=none
 for k in 0 1 2; do
     [ "$(pixels_differing "$out/10_stopped.png" "$out/9_s$k.png")" -lt 50 ] && stopped=$k && break

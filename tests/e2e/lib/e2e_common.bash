@@ -199,5 +199,23 @@ client_shot() {
         fail "no client picture $1"
 }
 
+# The client area once the picture has settled: captures half a second apart until two
+# are alike, so that a busy machine still finishing queued steps is waited for. Fails
+# when the picture keeps changing for 30 seconds.
+settled_client_shot() {
+    local k
+    client_shot "$1"
+    for ((k = 0; k < 60; k++)); do
+        sleep 0.5
+        mv "$out/$1.png" "$out/$1.before.png"
+        client_shot "$1"
+        if [ "$(pixels_differing "$out/$1.before.png" "$out/$1.png")" -eq 0 ]; then
+            rm -f "$out/$1.before.png"
+            return 0
+        fi
+    done
+    fail "the picture $1 did not settle"
+}
+
 # Number of pixels in which two pictures of the same size differ.
 pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
