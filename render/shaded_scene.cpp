@@ -304,6 +304,12 @@ void sort_far_first(std::vector<shaded_vertex>& corners, size_t used) {
 // ---- The lines of one model -------------------------------------------------------------
 
 
+float lit_grid_line_shade_of(float length) {
+    const float grown = (length - lit_grid_line_min_pixels) / (lit_grid_line_full_pixels - lit_grid_line_min_pixels);
+    const float f = std::isnan(grown) ? 1.0f : std::clamp(grown, 0.0f, 1.0f);
+    return 1.0f - f * (1.0f - lit_grid_line_shade);
+}
+
 // Grid lines of the mesh: all of them on wire frames, hidden-line and flat surfaces (in
 // the view's outline colour), only the long ones on lit surfaces, in a darker shade.
 void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, const model_points& points) {
@@ -324,9 +330,9 @@ void draw_mesh_lines(const scene_context& s, const model& m, surface_kind kind, 
             return;
         }
         if (!beside) return;
-        const float k = 0.5f * lit_grid_line_shade;
         const shaded_vertex& ca = at[a];
         const shaded_vertex& cc = at[c];
+        const float k = 0.5f * lit_grid_line_shade_of(std::hypot(cc.x - ca.x, cc.y - ca.y));
         batch.add(depth_of(ca), depth_of(cc));
         batch.draw(s, rgb_pixel({(ca.r + cc.r) * k, (ca.g + cc.g) * k, (ca.b + cc.b) * k}));
     };

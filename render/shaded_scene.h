@@ -14,8 +14,14 @@
 // Grid lines are drawn on lit surfaces only where they are at least this long on the
 // screen (device pixels), in a darker shade of the surface.
 constexpr float lit_grid_line_min_pixels = 6.0f;
-// The shade of a lit surface that its grid lines take.
+// The shade of a lit surface that its grid lines take once they are this long; shorter
+// ones fade towards the surface's own colour, so that the grid comes in gradually where
+// the cells grow instead of in sudden patches.
+constexpr float lit_grid_line_full_pixels = 12.0f;
 constexpr float lit_grid_line_shade = 0.55f;
+
+// The shade, relative to the surface, of a lit grid line `length` device pixels long.
+float lit_grid_line_shade_of(float length);
 
 // The lowest and highest world z of the points of the models coloured by height (active
 // models in use that are covered, or all in use when `all_covered`); `known` false when

@@ -342,6 +342,50 @@ TEST_F(shaded_view_test, surface_covering_itself_shows_its_front_side_only) {
     EXPECT_LT(darker, surface / 200) << darker << " of " << surface << " pixels show the back side";
 }
 
+// Pixels well inside a lit surface (every pixel within 4 of them lit) that are darker
+// than 0.8 of the brightest pixel within 2 of them: the marks of its grid lines.
+int grid_line_marks(const std::vector<uint32_t>& picture) {
+    auto lit = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && brightness(picture[size_t(y) * width + size_t(x)]) > 30;
+    };
+    int marks = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool inside = true;
+            uint32_t best = 0;
+            for (int dy = -4; dy <= 4 && inside; ++dy)
+                for (int dx = -4; dx <= 4 && inside; ++dx) {
+                    inside = lit(x + dx, y + dy);
+                    if (inside && std::abs(dx) <= 2 && std::abs(dy) <= 2)
+                        best = std::max(best, brightness(picture[size_t(y + dy) * width + size_t(x + dx)]));
+                }
+            if (inside && 5 * brightness(picture[size_t(y) * width + size_t(x)]) < 4 * best) ++marks;
+        }
+    return marks;
+}
+
+// Grid lines come in as the cells grow: none on cells under 6 pixels, faint on cells
+// just over, in the full darker shade on large ones; never in sudden dark patches.
+TEST_F(shaded_view_test, grid_lines_of_a_lit_surface_grow_darker_with_its_cells) {
+    const std::string options = " --view shaded --no-world-axes --no-body-axes";
+    struct grid_case {
+        int grid;  // the demo sphere's intervals each way
+        int fewest, most;
+    };
+    // At 640 x 480 the sphere is about 100 pixels across: grid 12 makes cells of 15 to 30
+    // pixels, grid 48 cells of 6 to 8 where they are widest, grid 64 none of 6.
+    const grid_case cases[] = {{12, 300, 5000}, {48, 0, 100}, {64, 0, 0}};
+    for (const grid_case& c : cases) {
+        const std::vector<uint32_t> picture =
+            render("grid" + std::to_string(c.grid), {}, "--model 3 --grid " + std::to_string(c.grid) + "," +
+                                                             std::to_string(c.grid) + options);
+        ASSERT_FALSE(picture.empty());
+        const int marks = grid_line_marks(picture);
+        EXPECT_GE(marks, c.fewest) << "grid " << c.grid;
+        EXPECT_LE(marks, c.most) << "grid " << c.grid;
+    }
+}
+
 TEST_F(shaded_view_test, box_edges_behind_the_surface_are_hidden_only_in_the_shaded_view) {
     // A coarse mesh, so that the wire frame leaves the box edges behind it mostly bare.
     const std::string block = sphere_block(0, "Red", red_centre, 8, 16);
