@@ -284,7 +284,8 @@ TEST(render_cli, help_names_every_option) {
     const run_result r = run_render({"--help"});
     ASSERT_EQ(r.status, 0);
     for (const char* option : {"--model N", "--input FILE", "--export FILE", "--obj-triangles", "--region UMIN,UMAX,VMIN,VMAX", "--grid NU,NV",
-                               "--eye ANGLE,PHI,THETA,DIST", "--view wire|hidden|covered|contour", "--box wire|solid",
+                               "--eye ANGLE,PHI,THETA,DIST", "--view wire|hidden|covered|contour|shaded",
+                               "--colours model|height", "--colour-map viridis|cividis|grey", "--smooth", "--box wire|solid",
                                "--labels", "--no-body-axes", "--no-world-axes", "--size WxH", "--threads N", "--write-dat OUT.dat",
                                "-o OUT.png|OUT.svg", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
