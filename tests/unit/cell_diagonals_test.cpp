@@ -72,11 +72,7 @@ class lit_without_table_test : public geometry_test {};
 // The headless renderer builds no line table for a lit picture.
 TEST_F(lit_without_table_test, lit_picture_of_a_model_built_without_its_line_table_is_unchanged) {
     raster_surface surface(320, 240);
-    scene.hps = &surface;
-    scene.window_cx = 320;
-    scene.window_cy = 240;
-    scene.centre_x = 160;
-    scene.centre_y = 120;
+    draw_on(surface, 320, 240);
     auto draw = [&](line_table_need need) {
         model& m = demo_models[2];  // the sphere
         if (m.in_use == 1) release_model(m);

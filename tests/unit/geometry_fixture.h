@@ -14,6 +14,7 @@
 #include "model/demo_surfaces.h"
 #include "model/mesh_construction.h"
 #include "model/model.h"
+#include "platform/drawing_surface.h"
 #include "shell/shell_flags.h"
 #include "view/observer.h"
 #include "view/projection.h"
@@ -38,6 +39,15 @@ protected:
         return build_demo(k, nu, nv, demo_u_min, demo_u_max, demo_v_min, demo_v_max);
     }
     model& build_demo(int k, int32_t nu, int32_t nv, float u_min, float u_max, float v_min, float v_max);
+
+    // The scene draws on `surface`, a window of width x height with its centre in the middle.
+    static void draw_on(drawing_surface& surface, int width, int height) {
+        scene.hps = &surface;
+        scene.window_cx = width;
+        scene.window_cy = height;
+        scene.centre_x = width / 2;
+        scene.centre_y = height / 2;
+    }
 
     fake_window_system ws;
 };

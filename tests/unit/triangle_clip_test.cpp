@@ -167,11 +167,7 @@ TEST_F(lit_box_test, lit_view_in_box_mode_draws_only_inside_the_box) {
     m.body_axes = 0;
     m.num_labels = 0;
     raster_surface surface(320, 240);
-    scene.hps = &surface;
-    scene.window_cx = 320;
-    scene.window_cy = 240;
-    scene.centre_x = 160;
-    scene.centre_y = 120;
+    draw_on(surface, 320, 240);
     auto draw = [&] {
         std::fill(surface.pixels(), surface.pixels() + 320 * 240, marker);
         picture_style st;
@@ -218,11 +214,7 @@ class lit_storage_test : public geometry_test {};
 // one of a larger mesh must show nothing of it.
 TEST_F(lit_storage_test, picture_after_a_larger_mesh_is_the_picture_drawn_before_it) {
     raster_surface surface(320, 240);
-    scene.hps = &surface;
-    scene.window_cx = 320;
-    scene.window_cy = 240;
-    scene.centre_x = 160;
-    scene.centre_y = 120;
+    draw_on(surface, 320, 240);
     shaded_storage kept;
     auto draw = [&](int slot, int32_t cells) {
         model& m = build_demo(slot, cells, cells);
