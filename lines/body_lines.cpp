@@ -159,16 +159,9 @@ private:
 
 // ---- Laying out a cell --------------------------------------------------------------
 
-// The diagonal joins the pair of opposite corners whose outer cells agree less with
-// the cell's orientation across the other pair (corner_agreement_13 and _24, from the
-// kept orientations). A comparison with NaN picks corners 2 and 4.
+// The diagonal of cell (i, j), from the kept orientations (corner_agreement_13 and _24).
 uint32_t choose_diagonal(const grid& g, const orientation_rows& o, int32_t i, int32_t j) {
-    const bool up = i + 1 < g.nu, down = i > 0, right = j + 1 < g.nv, left = j > 0;
-    const float a = outer_agreement(down && left ? &o.at(i - 1, j - 1).o13 : nullptr,
-                                    up && right ? &o.at(i + 1, j + 1).o13 : nullptr, o.at(i, j).o13);
-    const float b = outer_agreement(down && right ? &o.at(i - 1, j + 1).o24 : nullptr,
-                                    up && left ? &o.at(i + 1, j - 1).o24 : nullptr, o.at(i, j).o24);
-    return a <= b ? diagonal_13 : diagonal_24;
+    return diagonal_joins_24(g.nu, g.nv, o, i, j) ? diagonal_24 : diagonal_13;
 }
 
 void lay_out_cell(grid& g, int32_t i, int32_t j, uint32_t code) {

@@ -31,17 +31,6 @@ private:
     std::vector<cell_orientation> rows_;
 };
 
-// The pair of opposite corners whose outer cells agree less with the cell's orientation
-// across the other pair is joined; a comparison with NaN joins corners 2 and 4.
-bool joins_24(const body& b, const orientation_rows& o, int32_t i, int32_t j) {
-    const bool up = i + 1 < b.nu, down = i > 0, right = j + 1 < b.nv, left = j > 0;
-    const float a = outer_agreement(down && left ? &o.at(i - 1, j - 1).o13 : nullptr,
-                                    up && right ? &o.at(i + 1, j + 1).o13 : nullptr, o.at(i, j).o13);
-    const float c = outer_agreement(down && right ? &o.at(i - 1, j + 1).o24 : nullptr,
-                                    up && left ? &o.at(i + 1, j - 1).o24 : nullptr, o.at(i, j).o24);
-    return !(a <= c);
-}
-
 }  // namespace
 
 void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
@@ -56,7 +45,7 @@ void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
         o.compute(int32_t(first));
         for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
             if (i + 1 < b.nu) o.compute(i + 1);
-            for (int32_t j = 0; j < b.nv; ++j) along_24[size_t(i) * size_t(b.nv) + size_t(j)] = joins_24(b, o, i, j);
+            for (int32_t j = 0; j < b.nv; ++j) along_24[size_t(i) * size_t(b.nv) + size_t(j)] = diagonal_joins_24(b.nu, b.nv, o, i, j);
         }
     });
 }

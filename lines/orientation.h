@@ -75,6 +75,19 @@ inline float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
     if (!first && !second) return -1.0f;
     return vec_dot(first ? *first : own, second ? *second : own);
 }
+// Whether cell (i, j) of an nu x nv grid joins corners 2 and 4 rather than 1 and 3: the
+// pair of opposite corners whose outer cells agree less with the cell's orientation
+// across the other pair is joined; a comparison with NaN joins corners 2 and 4.
+// `o.at(i, j)` gives a cell's kept orientations `o13` and `o24`.
+template <typename Orientations>
+bool diagonal_joins_24(int32_t nu, int32_t nv, const Orientations& o, int32_t i, int32_t j) {
+    const bool up = i + 1 < nu, down = i > 0, right = j + 1 < nv, left = j > 0;
+    const float a = outer_agreement(down && left ? &o.at(i - 1, j - 1).o13 : nullptr,
+                                    up && right ? &o.at(i + 1, j + 1).o13 : nullptr, o.at(i, j).o13);
+    const float c = outer_agreement(down && right ? &o.at(i - 1, j + 1).o24 : nullptr,
+                                    up && left ? &o.at(i + 1, j - 1).o24 : nullptr, o.at(i, j).o24);
+    return !(a <= c);
+}
 // The view_angle2 product across the line a-b of two cells with 24-orientations
 // `here` and `there`, seen from `eye_point`.
 inline float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there) {
