@@ -9,6 +9,7 @@
 
 #include "platform/parallel_loops.h"
 #include "platform/pm_constants.h"
+#include "platform/raster/depth_fill.h"
 #include "platform/raster/raster_surface.h"
 
 namespace {
@@ -88,6 +89,72 @@ TEST(depth_fill, triangles_sharing_an_edge_cover_each_centre_once) {
         }
     EXPECT_EQ(count_of(s, red) + count_of(s, blue), inside);
 }
+
+// A jittered grid of small triangles with straight outer sides, some corners exactly on
+// pixel centres and rows: each triangle drawn alone onto a clear picture, every centre
+// inside the grid is taken by exactly one triangle and none outside by any.
+struct tiling_case {
+    const char* name;
+    float cell;    // pixels per cell
+    bool on_grid;  // inner corners moved onto pixel centres (ties on every edge and corner)
+};
+
+class depth_fill_tiling : public ::testing::TestWithParam<tiling_case> {};
+
+TEST_P(depth_fill_tiling, small_triangles_take_each_centre_inside_once) {
+    const tiling_case& tc = GetParam();
+    constexpr int size = 40, n = 14;
+    const float x0 = 2.3f, y0 = 1.8f, x1 = x0 + tc.cell * n, y1 = y0 + tc.cell * n;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    std::vector<shaded_vertex> grid(size_t(n + 1) * (n + 1));
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            float x = x0 + tc.cell * float(j), y = y0 + tc.cell * float(i);
+            if (i > 0 && i < n && j > 0 && j < n) {
+                x += tc.cell * jitter(random);
+                y += tc.cell * jitter(random);
+                if (tc.on_grid) {
+                    x = std::round(x - 0.5f) + 0.5f;
+                    y = std::round(y - 0.5f) + 0.5f;
+                }
+            }
+            grid[size_t(i) * (n + 1) + size_t(j)] = corner(x, y, 1, 0xFFFFFF);
+        }
+    std::vector<int> taken(size_t(size) * size, 0);
+    std::vector<uint32_t> pixels(taken.size(), 0);
+    depth_target t;
+    t.pixels = pixels.data();
+    t.width = t.height = size;
+    t.clip = {0, 0, size, size};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            auto at = [&](int di, int dj) { return grid[size_t(i + di) * (n + 1) + size_t(j + dj)]; };
+            // Both diagonals, so corners meet fans of four to eight triangles.
+            const shaded_vertex c1 = at(0, 0), c2 = at(1, 0), c3 = at(1, 1), c4 = at(0, 1);
+            const std::vector<shaded_vertex> two = (i + j) % 2 ? std::vector<shaded_vertex>{c1, c2, c4, c2, c3, c4}
+                                                              : std::vector<shaded_vertex>{c1, c2, c3, c1, c3, c4};
+            for (size_t k = 0; k < 2; ++k) {
+                fill_shaded_triangles(t, 1, two.data() + 3 * k);
+                for (size_t p = 0; p < pixels.size(); ++p) {
+                    taken[p] += pixels[p] != 0;
+                    pixels[p] = 0;
+                }
+            }
+        }
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+            const bool in = cx >= x0 && cx < x1 && cy >= y0 && cy < y1;
+            EXPECT_EQ(taken[size_t(size - 1 - y) * size + size_t(x)], in ? 1 : 0) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(cells, depth_fill_tiling,
+                         ::testing::Values(tiling_case{"below_a_pixel", 0.7f, false},
+                                           tiling_case{"of_two_pixels", 2.1f, false},
+                                           tiling_case{"centres_on_corners", 2.6f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(depth_fill, colour_is_interpolated_correctly_under_perspective) {
     // Left edge near (w = 1) and black, right edge far (w = 1/4) and white: halfway
