@@ -1,6 +1,7 @@
 // The lit view on a 1600 x 1000 raster surface: the whole drawing pass of the ripple
 // surface (normals, light, triangles and the depth-buffered fill) at two grid sizes
-// and 1 or 4 threads, and the covered view with and without smooth edges.
+// and 1 or 4 threads, without and with smooth edges (five samples a pixel along the
+// surfaces' edges), and the covered view with and without smooth edges.
 #include <benchmark/benchmark.h>
 
 #include "bench/ripple_scene.h"
@@ -24,6 +25,7 @@ void shaded_pass(benchmark::State& state) {
     rs.m->cover_surf = 1;
     picture_style st;
     st.shaded = true;
+    st.smooth = state.range(2) == 1;
     shaded_storage kept;  // as the scene session keeps it between pictures
     for (auto _ : state) {
         shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist, &kept);
@@ -34,7 +36,10 @@ void shaded_pass(benchmark::State& state) {
     }
     set_thread_count(default_thread_count());
 }
-BENCHMARK(shaded_pass)->ArgNames({"grid", "threads"})->ArgsProduct({{500, 999}, {1, 4}})->Unit(benchmark::kMillisecond);
+BENCHMARK(shaded_pass)
+    ->ArgNames({"grid", "threads", "smooth"})
+    ->ArgsProduct({{200, 500, 999}, {1, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void covered_smooth(benchmark::State& state) {
     set_thread_count(1);
