@@ -83,13 +83,7 @@ TEST_F(lit_without_table_test, lit_picture_of_a_model_built_without_its_line_tab
         construct_model(2, need);
         m.active = 1;
         m.cover_surf = 1;
-        picture_style st;
-        st.shaded = true;
-        compute_scale(scene, view_half_width);
-        shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist);
-        add_shaded_model(pic, scene, m, false);
-        draw_shaded_models(pic, scene, false);
-        end_shaded_picture(pic, scene, false);
+        draw_lit(m);
         return surface.buffer();
     };
     const std::vector<uint32_t> with_table = draw(line_table_need::needed);

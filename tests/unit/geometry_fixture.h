@@ -15,6 +15,8 @@
 #include "model/mesh_construction.h"
 #include "model/model.h"
 #include "platform/drawing_surface.h"
+#include "render/device_mapping.h"
+#include "render/shaded_scene.h"
 #include "shell/shell_flags.h"
 #include "view/observer.h"
 #include "view/projection.h"
@@ -39,6 +41,17 @@ protected:
         return build_demo(k, nu, nv, demo_u_min, demo_u_max, demo_v_min, demo_v_max);
     }
     model& build_demo(int k, int32_t nu, int32_t nv, float u_min, float u_max, float v_min, float v_max);
+
+    // The lit picture of model m alone, as the scene session draws it.
+    static void draw_lit(model& m) {
+        picture_style st;
+        st.shaded = true;
+        compute_scale(scene, view_half_width);
+        shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist);
+        add_shaded_model(pic, scene, m, false);
+        draw_shaded_models(pic, scene, false);
+        end_shaded_picture(pic, scene, false);
+    }
 
     // The scene draws on `surface`, a window of width x height with its centre in the middle.
     static void draw_on(drawing_surface& surface, int width, int height) {

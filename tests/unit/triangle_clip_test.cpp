@@ -170,13 +170,7 @@ TEST_F(lit_box_test, lit_view_in_box_mode_draws_only_inside_the_box) {
     draw_on(surface, 320, 240);
     auto draw = [&] {
         std::fill(surface.pixels(), surface.pixels() + 320 * 240, marker);
-        picture_style st;
-        st.shaded = true;
-        compute_scale(scene, view_half_width);
-        shaded_picture pic = begin_shaded_picture(scene, st, view_state.screen_dist);
-        add_shaded_model(pic, scene, m, false);
-        draw_shaded_models(pic, scene, false);
-        end_shaded_picture(pic, scene, false);
+        draw_lit(m);
     };
     scene.box_mode = 1;
     scene.clip_box[clip_left] = 100;
