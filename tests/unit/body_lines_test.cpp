@@ -13,6 +13,7 @@
 #include "lines/body_lines.h"
 #include "lines/orientation.h"
 #include "platform/parallel_loops.h"
+#include "kept_thread_count.h"
 
 namespace {
 
@@ -293,10 +294,7 @@ std::vector<int32_t> table_image(body_proj& p) {
 // The table is built band by band of rows over the threads; grids taller than one
 // band, and grids one cell wide, give the same table and lists for any thread count.
 TEST_F(body_lines_test, tables_are_the_same_for_any_thread_count) {
-    struct thread_count_guard {
-        int kept = thread_count();
-        ~thread_count_guard() { set_thread_count(kept); }
-    } guard;
+    const kept_thread_count guard;
     struct grid_case {
         int k;
         int32_t nu, nv;

@@ -12,6 +12,7 @@
 #include "platform/parallel_loops.h"
 
 #include "geometry_fixture.h"
+#include "kept_thread_count.h"
 
 namespace {
 
@@ -73,10 +74,7 @@ dot* grid_with_replacements(float u, float v, dot* out) {
 // nothing but stay when the first dot has them, and of equal values (0 and -0) the
 // first one seen is kept.
 TEST_F(mesh_construction_test, bounds_of_a_grid_built_in_pieces_are_those_of_one_pass_in_dot_order) {
-    struct thread_count_guard {
-        int kept = thread_count();
-        ~thread_count_guard() { set_thread_count(kept); }
-    } guard;
+    const kept_thread_count guard;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::vector<replaced_coordinate> cases[] = {
         {{0, 0, 0, nan}},

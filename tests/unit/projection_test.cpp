@@ -10,6 +10,7 @@
 
 #include "geometry_fixture.h"
 #include "platform/parallel_loops.h"
+#include "kept_thread_count.h"
 
 namespace {
 
@@ -215,10 +216,7 @@ TEST_F(projection_test, index_sort_matches_the_step_by_step_procedure) {
         // Mesh cell keys: squared distances near 155^2, a few cells to each float.
         {"cell keys", [&] { return 24025.0f + 0.001f * float(int(400 * spread(rng))); }},
     };
-    struct thread_count_guard {
-        int kept = thread_count();
-        ~thread_count_guard() { set_thread_count(kept); }
-    } guard;
+    const kept_thread_count guard;
     for (const kind& k : kinds) {
         // 140000 keys make a table beyond the second-level cache, which is fetched ahead,
         // and a heap built in subtrees side by side; a million is the cell count of the

@@ -15,6 +15,7 @@
 #include "platform/pm.h"
 #include "platform/raster/raster_surface.h"
 #include "gpi_steps.h"
+#include "kept_thread_count.h"
 
 namespace {
 
@@ -431,10 +432,7 @@ TEST(raster_surface, polygon_series_fills_as_polygons_one_by_one) {
 // more points than a mesh cell. The longer series are shared out to the tiles in
 // several slices, one of them with a polygon too large for the tiles late in the series.
 TEST(raster_surface, long_polygon_series_paints_the_same_for_any_thread_count) {
-    struct thread_count_guard {
-        int kept = thread_count();
-        ~thread_count_guard() { set_thread_count(kept); }
-    } guard;
+    const kept_thread_count guard;
     struct series_case {
         int shapes;
         bool oversized;

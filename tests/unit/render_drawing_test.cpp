@@ -29,6 +29,7 @@
 #include "render/wire_box.h"
 #include "view/projection.h"
 #include "view/transform.h"
+#include "kept_thread_count.h"
 
 namespace {
 
@@ -334,10 +335,7 @@ std::vector<std::vector<POINTL>> cells_one_by_one(const scene_context& s, const 
 // surface is still every painted cell once, farthest first, with nothing left of those
 // the box cuts away.
 TEST_F(render_test, covered_view_of_many_cells_hands_the_surface_every_cell_farthest_first) {
-    struct thread_count_guard {
-        int kept = thread_count();
-        ~thread_count_guard() { set_thread_count(kept); }
-    } guard;
+    const kept_thread_count guard;
     model& m = demo(6, 300, 240);  // more cells than one series holds, clipped or not
     m.active = 1;
     scene.clip_box[clip_left] = 120;  // cuts through the middle of the ripple
