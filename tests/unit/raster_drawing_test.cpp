@@ -381,6 +381,63 @@ TEST(raster_surface, outlined_polygons_are_their_fill_with_their_edges_drawn_ove
     }
 }
 
+// The pixels of an outlined polygon drawn as its fill, then its edges line by line.
+std::string fill_then_edges(int width, int height, const std::vector<POINTL>& shape) {
+    raster_surface s(width, height);
+    GpiSetColor(&s, CLR_RED);
+    AREABUNDLE area;
+    area.lColor = CLR_GREEN;
+    GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+    polygon(&s, shape, POLYGON_NOBOUNDARY);
+    move_to(&s, shape[0].x, shape[0].y);
+    for (size_t k = 1; k <= shape.size(); ++k) GpiLine(&s, &shape[k % shape.size()]);
+    return picture(s);
+}
+
+std::string outlined(int width, int height, const std::vector<POINTL>& shape) {
+    raster_surface s(width, height);
+    GpiSetColor(&s, CLR_RED);
+    AREABUNDLE area;
+    area.lColor = CLR_GREEN;
+    GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+    polygon(&s, shape, POLYGON_BOUNDARY);
+    return picture(s);
+}
+
+std::string listed(const std::vector<POINTL>& shape) {
+    std::string points;
+    for (const POINTL& p : shape) points += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    return points;
+}
+
+// Every triangle with its corners among the pixels of a 4 x 4 box, so every short
+// edge, every tie of corners and every turn of a mesh cell; the box sits inside the
+// picture, on its edges and across them.
+TEST(raster_surface, every_small_outlined_triangle_is_its_fill_with_its_edges_over_it) {
+    constexpr int side = 4;
+    for (const POINTL corner : {POINTL{3, 3}, POINTL{0, 0}, POINTL{7, 7}, POINTL{-2, 5}, POINTL{5, -1}}) {
+        for (int a = 0; a < side * side; ++a)
+            for (int b = 0; b < side * side; ++b)
+                for (int c = 0; c < side * side; ++c) {
+                    const std::vector<POINTL> shape{{corner.x + a % side, corner.y + a / side},
+                                                    {corner.x + b % side, corner.y + b / side},
+                                                    {corner.x + c % side, corner.y + c / side}};
+                    ASSERT_EQ(outlined(10, 10, shape), fill_then_edges(10, 10, shape)) << listed(shape);
+                }
+    }
+}
+
+// Long edges of every slope over 1 to 33 rows, leaning either way: where each row of
+// a tall, thin cell begins and ends.
+TEST(raster_surface, tall_outlined_cells_fill_the_rows_their_edges_cross) {
+    for (int dy = 1; dy <= 33; ++dy)
+        for (int dx = -30; dx <= 30; ++dx)
+            for (int w : {0, 1, 3}) {
+                const std::vector<POINTL> shape{{32, 1}, {32 + dx, 1 + dy}, {32 + dx + w, 1 + dy}, {32 + 2 * w, 1}};
+                ASSERT_EQ(outlined(66, 36, shape), fill_then_edges(66, 36, shape)) << listed(shape);
+            }
+}
+
 // A series of polygons fills what the same polygons filled one by one fill, each
 // starting at its first point, in every mode the cells of a mesh may be drawn in.
 TEST(raster_surface, polygon_series_fills_as_polygons_one_by_one) {
