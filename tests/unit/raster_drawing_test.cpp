@@ -381,13 +381,19 @@ TEST(raster_surface, outlined_polygons_are_their_fill_with_their_edges_drawn_ove
     }
 }
 
-// The pixels of an outlined polygon drawn as its fill, then its edges line by line.
-std::string fill_then_edges(int width, int height, const std::vector<POINTL>& shape) {
+// A surface that draws lines in red and fills in green.
+raster_surface red_on_green(int width, int height) {
     raster_surface s(width, height);
     GpiSetColor(&s, CLR_RED);
     AREABUNDLE area;
     area.lColor = CLR_GREEN;
     GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+    return s;
+}
+
+// The pixels of an outlined polygon drawn as its fill, then its edges line by line.
+std::string fill_then_edges(int width, int height, const std::vector<POINTL>& shape) {
+    raster_surface s = red_on_green(width, height);
     polygon(&s, shape, POLYGON_NOBOUNDARY);
     move_to(&s, shape[0].x, shape[0].y);
     for (size_t k = 1; k <= shape.size(); ++k) GpiLine(&s, &shape[k % shape.size()]);
@@ -395,11 +401,7 @@ std::string fill_then_edges(int width, int height, const std::vector<POINTL>& sh
 }
 
 std::string outlined(int width, int height, const std::vector<POINTL>& shape) {
-    raster_surface s(width, height);
-    GpiSetColor(&s, CLR_RED);
-    AREABUNDLE area;
-    area.lColor = CLR_GREEN;
-    GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+    raster_surface s = red_on_green(width, height);
     polygon(&s, shape, POLYGON_BOUNDARY);
     return picture(s);
 }
