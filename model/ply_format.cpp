@@ -58,22 +58,12 @@ std::string write_ply(const std::vector<named_model>& models, colour_rgb_fn rgb_
     for (const named_model& n : models) {
         const model& m = *n.m;
         const body& b = first_body(m);
-        // Columns of cells go to the threads; each writes its own span of faces.
-        parallel_ranges(b.nu, 16, [&](int64_t first, int64_t last) {
-            char* p = face_start + static_cast<size_t>(first) * static_cast<size_t>(b.nv) * 2 * face_size;
-            for (int32_t i = static_cast<int32_t>(first); i < last; ++i)
-                for (int32_t j = 0; j < b.nv; ++j) {
-                    int32_t t[2][3];
-                    cell_triangles(m, i, j, t);
-                    for (const auto& tri : t) {
-                        *p++ = 3;
-                        const int32_t v[3] = {base + tri[0] - 1, base + tri[1] - 1, base + tri[2] - 1};
-                        std::memcpy(p, v, sizeof v);
-                        p += sizeof v;
-                    }
-                }
+        face_start = put_cell_triangles(m, face_start, face_size, [base](char* p, const int32_t* tri) {
+            *p++ = 3;
+            const int32_t v[3] = {base + tri[0] - 1, base + tri[1] - 1, base + tri[2] - 1};
+            std::memcpy(p, v, sizeof v);
+            return p + sizeof v;
         });
-        face_start += static_cast<size_t>(b.nu) * static_cast<size_t>(b.nv) * 2 * face_size;
         base += b.dots.size();
     }
     return out;

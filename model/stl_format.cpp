@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/parallel_loops.h"
 
 namespace {
 
@@ -33,23 +32,13 @@ std::string write_stl(const std::vector<named_model>& models) {
     for (const named_model& n : models) {
         const model& m = *n.m;
         const body& b = first_body(m);
-        // Columns of cells go to the threads; each writes its own span of facets.
-        parallel_ranges(b.nu, 16, [&](int64_t first, int64_t last) {
-            char* p = model_start + static_cast<size_t>(first) * static_cast<size_t>(b.nv) * 2 * facet_size;
-            for (int32_t i = static_cast<int32_t>(first); i < last; ++i)
-                for (int32_t j = 0; j < b.nv; ++j) {
-                    int32_t t[2][3];
-                    cell_triangles(m, i, j, t);
-                    for (const auto& tri : t) {
-                        float normal[3];
-                        facet_normal(b.dots[tri[0]], b.dots[tri[1]], b.dots[tri[2]], normal);
-                        p = put_floats(p, normal, 3);
-                        for (int32_t v : tri) p = put_dot(p, b.dots[v]);
-                        p += 2;  // attribute word, 0
-                    }
-                }
+        model_start = put_cell_triangles(m, model_start, facet_size, [&b](char* p, const int32_t* tri) {
+            float normal[3];
+            facet_normal(b.dots[tri[0]], b.dots[tri[1]], b.dots[tri[2]], normal);
+            p = put_floats(p, normal, 3);
+            for (int k = 0; k < 3; ++k) p = put_dot(p, b.dots[tri[k]]);
+            return p + 2;  // attribute word, 0
         });
-        model_start += static_cast<size_t>(b.nu) * static_cast<size_t>(b.nv) * 2 * facet_size;
     }
     return out;
 }
