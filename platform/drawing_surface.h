@@ -97,6 +97,17 @@ public:
             polygons(1, &list[k], options, model);
         }
     }
+    // Where polygon_series with these options and the attributes as they stand paints
+    // polygon `p` within the `width` x `height` pixels from `origin` (its lower-left
+    // pixel): marks[(y - origin.y) * width + (x - origin.x)] is 1 where the polygon leaves
+    // its area colour, 2 where its line colour, whatever lay beneath, and 0 where it
+    // paints nothing. False, the marks untouched, when the surface cannot tell (a
+    // polygon's pixels hang on what lies beneath, or the window is too large for it).
+    virtual bool series_polygon_marks(const POLYGON& p, ULONG options, ULONG model, POINTL origin, int width,
+                                      int height, uint8_t* marks) const {
+        (void)p, (void)options, (void)model, (void)origin, (void)width, (void)height, (void)marks;
+        return false;
+    }
 
     // ---- 24-bit colour and exact visibility ----
     // True when the surface keeps a depth buffer: lit triangles and depth-tested lines

@@ -330,8 +330,11 @@ void draw_cell_quads(const scene_context& s, const model& m, LONG outline, LONG 
     if (!fit_pass(c, p.n_dots, r)) return;
     const bool changed = compute_cells(s, b, p, c);
     ++cell_pass_counts.passes;
-    if (changed || !c.order_valid) {
-        const cell_set cells{p.n_dots, r, c.key.data(), c.drawable.get(), c.device.data()};
+    // Cells clipped to the box are not the polygons of their corners: the surface is
+    // asked about cells only when they are painted whole.
+    const cell_set cells{p.n_dots, r, c.key.data(), c.drawable.get(), c.device.data(),
+                         s.box_mode == 1 ? nullptr : s.hps};
+    if (changed || !c.order_valid || !order_still_paints_alike(cells, c.scratch)) {
         c.count = painter_order(cells, c.order.data(), c.scratch);
         c.order_valid = c.count >= 0;
         ++cell_pass_counts.sorted;

@@ -23,7 +23,9 @@ void draw_wire_frame(const scene_context& s, const model& m);
 // clip box when box_mode is 1. The buffers (keys, order, device points) are kept per
 // model slot and reused while the grid's size holds; a pass whose keys, device points
 // and drawable cells all come out as in the last pass paints in the kept order without
-// sorting. When the buffers cannot be had nothing is drawn.
+// sorting, unless that order relied on the surface painting some cells of equal keys
+// alike in either order and it no longer does (its attributes changed). When the
+// buffers cannot be had nothing is drawn.
 void draw_cell_quads(const scene_context& s, const model& m, LONG outline, LONG fill);
 // Cells filled black and outlined in CLR_BLUE.
 void draw_hidden_line_view(const scene_context& s, const model& m);

@@ -798,6 +798,38 @@ void raster_surface::polygon_series(ULONG count, const POLYGON* list, ULONG opti
     }
 }
 
+namespace {
+
+// The largest window series_polygon_marks fills, a side.
+constexpr int largest_marks_window = 64;
+
+}  // namespace
+
+bool raster_surface::series_polygon_marks(const POLYGON& p, ULONG options, ULONG model, POINTL origin, int width,
+                                          int height, uint8_t* marks) const {
+    if (!small_polygons_fast(options, model) || !p.aPointl || p.ulPoints == 0 ||
+        p.ulPoints > polygon_series_points || width <= 0 || height <= 0 || width > largest_marks_window ||
+        height > largest_marks_window)
+        return false;
+    // The polygon drawn as the series draws it into a picture of the window alone, area
+    // colour 1 and line colour 2 over 0, the window's pixel (0, 0) at `origin`.
+    uint32_t window[largest_marks_window * largest_marks_window];
+    std::fill(window, window + ptrdiff_t(width) * height, 0u);
+    POINTL points[polygon_series_points];
+    constexpr int64_t farthest = int64_t(1) << 30;
+    for (ULONG k = 0; k < p.ulPoints; ++k) {
+        const int64_t x = int64_t(p.aPointl[k].x) - origin.x, y = int64_t(p.aPointl[k].y) - origin.y;
+        if (x < -farthest || x > farthest || y < -farthest || y > farthest) return false;
+        points[k] = POINTL{LONG(x), LONG(y)};
+    }
+    const paint_target t{window, width, height, {0, 0, width, height}, 2u, 1u};
+    if (!(p.ulPoints <= 4 && ::small_outlined_polygon(t, points[0], points, p.ulPoints)))
+        outlined_polygon(t, points[0], points, p.ulPoints);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) marks[y * width + x] = uint8_t(window[t.index_of(x, y)]);
+    return true;
+}
+
 // ---- Erase and window fills -------------------------------------------------
 
 // ---- Depth-buffered drawing ---------------------------------------------------

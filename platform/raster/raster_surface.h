@@ -54,6 +54,9 @@ public:
     // Under FM_INVERT every pixel of fill and border is inverted exactly once.
     void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
     void polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) override;
+    // Up to 64 x 64 pixels, for solid, overpainting outlined polygons.
+    bool series_polygon_marks(const POLYGON& p, ULONG options, ULONG model, POINTL origin, int width, int height,
+                              uint8_t* marks) const override;
 
     // Depth buffer of w per pixel, allocated by the first depth pass and kept with the size.
     bool has_depth_buffer() const override { return true; }

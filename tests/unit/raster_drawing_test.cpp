@@ -485,6 +485,71 @@ TEST(raster_surface, polygon_series_fills_as_polygons_one_by_one) {
     }
 }
 
+// The marks a surface gives of a polygon are the pixels a series paints for it over a
+// picture that was red, green and black already: 1 where it leaves its area colour, 2
+// where its line colour, 0 where it paints nothing; for any window of the picture.
+// Where a polygon's pixels would hang on what lay beneath, it cannot tell.
+TEST(raster_surface, series_polygon_marks_are_the_pixels_a_series_paints) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> size(1, 6), x_at(-6, 45), y_at(-6, 45), near(-9, 9), shift(-8, 30);
+    constexpr int side = 40;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<POINTL> shape{{x_at(rng), y_at(rng)}};
+        for (int n = size(rng); n > 1; --n) shape.push_back({shape[0].x + near(rng), shape[0].y + near(rng)});
+        const POLYGON p{ULONG(shape.size()), shape.data()};
+        raster_surface painted(side, side);
+        for (int y = 0; y < side; ++y)  // stripes of the two colours, so that both show what is painted over
+            for (int x = 0; x < side; ++x) painted.pixels()[size_t(y) * side + size_t(x)] = (x + 2 * y) % 3 == 0 ? red : green;
+        raster_surface marked = red_on_green(side, side);
+        GpiSetColor(&painted, CLR_BLUE);
+        AREABUNDLE area;
+        area.lColor = CLR_WHITE;
+        GpiSetAttrs(&painted, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+        const raster_surface beneath = painted;
+        draw_polygon_series(&painted, 1, &p, POLYGON_BOUNDARY, POLYGON_EXCL);
+        const POINTL origin{shift(rng), shift(rng)};
+        const int width = 1 + int(rng() % 24), height = 1 + int(rng() % 24);
+        std::vector<uint8_t> marks(size_t(width * height), 9);
+        ASSERT_TRUE(marked.series_polygon_marks(p, POLYGON_BOUNDARY, POLYGON_EXCL, origin, width, height, marks.data()));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int64_t px = origin.x + x, py = origin.y + y;
+                const uint8_t mark = marks[size_t(y * width + x)];
+                ASSERT_LE(mark, 2) << listed(shape);
+                if (px < 0 || py < 0 || px >= side || py >= side) continue;
+                const uint32_t now = painted.pixel(int(px), int(py));
+                const uint32_t expected = mark == 0 ? beneath.pixel(int(px), int(py)) : mark == 1 ? white : 0xFF0000FFu;
+                ASSERT_EQ(now, expected) << "round " << round << " at (" << px << ", " << py << ")" << listed(shape);
+            }
+    }
+
+    struct unknown_case {
+        const char* name;
+        std::function<void(raster_surface&)> set;
+        ULONG options, model;
+        int width, height;
+    };
+    const unknown_case unknown[] = {
+        {"inverting", [](raster_surface& s) { GpiSetMix(&s, FM_INVERT); }, POLYGON_BOUNDARY, POLYGON_EXCL, 8, 8},
+        {"patterned", [](raster_surface& s) { GpiSetPattern(&s, PATSYM_DENSE4); }, POLYGON_BOUNDARY, POLYGON_EXCL, 8, 8},
+        {"dotted outline", [](raster_surface& s) { GpiSetLineType(&s, LINETYPE_ALTERNATE); }, POLYGON_BOUNDARY, POLYGON_EXCL, 8, 8},
+        {"smooth edges", [](raster_surface& s) { s.set_smooth_edges(true); }, POLYGON_BOUNDARY, POLYGON_EXCL, 8, 8},
+        {"no outline", [](raster_surface&) {}, POLYGON_NOBOUNDARY, POLYGON_EXCL, 8, 8},
+        {"window too large", [](raster_surface&) {}, POLYGON_BOUNDARY, POLYGON_EXCL, 65, 8},
+        {"empty window", [](raster_surface&) {}, POLYGON_BOUNDARY, POLYGON_EXCL, 0, 8},
+    };
+    std::vector<POINTL> cell{{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+    const POLYGON p{4, cell.data()};
+    for (const unknown_case& u : unknown) {
+        SCOPED_TRACE(u.name);
+        raster_surface s = red_on_green(16, 16);
+        u.set(s);
+        std::vector<uint8_t> marks(64 * 64, 7);
+        EXPECT_FALSE(s.series_polygon_marks(p, u.options, u.model, POINTL{0, 0}, u.width, u.height, marks.data()));
+        EXPECT_EQ(marks[0], 7);
+    }
+}
+
 // A long series of outlined cells is spread over the threads tile by tile; whatever
 // the number of threads, the picture and the end position are those of the polygons
 // drawn one by one. The shapes cross many tiles and the picture's edges, and some have

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geometry_fixture.h"
@@ -132,6 +133,102 @@ TEST(cell_order, ties_keep_index_sort_order_wherever_cells_could_share_a_pixel) 
     }
 }
 
+// The cells painted as the covered view paints them, in `order`, on a surface of the
+// synthetic cells' size.
+std::string painted_in(raster_surface& s, const synthetic_cells& c, const std::vector<int32_t>& order) {
+    GpiSetColor(&s, CLR_BLACK);
+    AREABUNDLE area;
+    area.lColor = CLR_GREEN;
+    GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+    std::vector<POINTL> corners;
+    corners.reserve(4 * order.size());
+    std::vector<POLYGON> list;
+    for (int32_t k : order) {
+        for (int32_t corner : {0, c.r, c.r + 1, 1}) corners.push_back(c.device[k + corner]);
+        list.push_back(POLYGON{4, &corners[corners.size() - 4]});
+    }
+    draw_polygon_series(&s, ULONG(list.size()), list.data(), POLYGON_BOUNDARY, POLYGON_EXCL);
+    const std::vector<uint32_t>& b = s.buffer();
+    return std::string(reinterpret_cast<const char*>(b.data()), b.size() * sizeof(uint32_t));
+}
+
+// Moves the corners of cell `k` to the square of `side` pixels from (x, y).
+void move_cell(synthetic_cells& c, int32_t k, LONG x, LONG y, LONG side) {
+    c.device[k] = POINTL{x, y};
+    c.device[k + c.r] = POINTL{x, y + side};
+    c.device[k + c.r + 1] = POINTL{x + side, y + side};
+    c.device[k + 1] = POINTL{x + side, y};
+}
+
+// With the surface to ask, cells of equal keys that share pixels keep the fast order
+// where the surface paints them alike in either order, or a nearer cell paints over
+// where they differ; the picture is index_sort's in every case.
+TEST(cell_order, ties_sharing_pixels_keep_the_fast_order_only_where_the_picture_cannot_show_it) {
+    struct alike_case {
+        const char* name;
+        void (*change)(synthetic_cells&);
+        bool smooth;
+        order_source source;
+    };
+    const alike_case cases[] = {
+        {"neighbours sharing an edge", [](synthetic_cells& c) { c.key[c.cell(3, 4)] = c.key[c.cell(3, 3)]; }, false,
+         order_source::radix},
+        {"cells folded onto one place",
+         [](synthetic_cells& c) {
+             move_cell(c, c.cell(5, 5), 0, 0, 10);
+             c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
+         },
+         false, order_source::radix},
+        {"overlapping cells, each outline crossing the other's fill",
+         [](synthetic_cells& c) {
+             move_cell(c, c.cell(5, 5), 3, 3, 10);
+             c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
+         },
+         false, order_source::index_sort},
+        {"the same, a nearer neighbour painting over both",
+         [](synthetic_cells& c) {
+             move_cell(c, c.cell(5, 5), 3, 3, 10);
+             c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
+             move_cell(c, c.cell(0, 2), -2, -2, 20);
+             c.key[c.cell(0, 2)] = 1.0f;  // nearest of all: painted last
+         },
+         false, order_source::radix},
+        {"the same, a farther neighbour painting over both",
+         [](synthetic_cells& c) {
+             move_cell(c, c.cell(5, 5), 3, 3, 10);
+             c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
+             move_cell(c, c.cell(0, 2), -2, -2, 20);
+             c.key[c.cell(0, 2)] = 1000.0f;  // farthest: painted first
+         },
+         false, order_source::index_sort},
+        {"neighbours sharing an edge, smooth edges",
+         [](synthetic_cells& c) { c.key[c.cell(3, 4)] = c.key[c.cell(3, 3)]; }, true, order_source::index_sort},
+    };
+    for (const alike_case& ac : cases) {
+        SCOPED_TRACE(ac.name);
+        synthetic_cells c(6, 12, 42);
+        ac.change(c);
+        raster_surface painter(140, 80);
+        painter.set_smooth_edges(ac.smooth);
+        cell_set set = c.set();
+        set.painter = &painter;
+        std::vector<int32_t> fast(c.n_dots);
+        order_scratch scratch;
+        order_source source = order_source::radix;
+        fast.resize(size_t(painter_order(set, fast.data(), scratch, &source)));
+        EXPECT_EQ(source, ac.source);
+        EXPECT_EQ(scratch.alike.empty(), ac.source == order_source::index_sort);
+        raster_surface a(140, 80), b(140, 80);
+        a.set_smooth_edges(ac.smooth);
+        b.set_smooth_edges(ac.smooth);
+        EXPECT_TRUE(painted_in(a, c, fast) == painted_in(b, c, order_of(c, nullptr)));
+        // An order that relied on the surface stands only while the surface paints alike.
+        EXPECT_TRUE(order_still_paints_alike(set, scratch));
+        painter.set_smooth_edges(true);
+        EXPECT_EQ(order_still_paints_alike(set, scratch), scratch.alike.empty());
+    }
+}
+
 // ---- the picture ------------------------------------------------------------------
 
 class covered_picture_test : public geometry_test {
@@ -152,6 +249,7 @@ protected:
 struct reference_painting {
     size_t cells = 0;     // painted
     order_source source;  // the order the covered view takes for these cells
+    bool alike = false;   // and whether it relies on the surface painting ties alike
 };
 
 // The covered view as the procedure paints it: every key, index_sort's order, one
@@ -184,7 +282,11 @@ reference_painting paint_in_index_sort_order(const model& m) {
         const int32_t i = (k - 1) / r, j = (k - 1) % r;
         drawable[k] = i < b.nu && j < b.nv && mapped[k] && mapped[k + r] && mapped[k + r + 1] && mapped[k + 1];
     }
-    painter_order(cell_set{n, r, key.data(), drawable.get(), device.data()}, order.data(), &painted.source);
+    // The surface is asked as the covered view asks it: when the cells are painted whole.
+    order_scratch scratch;
+    painter_order(cell_set{n, r, key.data(), drawable.get(), device.data(), scene.box_mode == 1 ? nullptr : scene.hps},
+                  order.data(), scratch, &painted.source);
+    painted.alike = !scratch.alike.empty();
     index_sort(n, key.data(), order.data());
     for (int32_t at = n; at >= 1; --at) {
         const int32_t k = order[at];
@@ -207,15 +309,18 @@ struct picture_case {
     int32_t grid;
     int16_t box_mode;
     order_source source;
+    bool alike = false;  // the order relies on the surface painting cells of equal keys alike
 };
 
 TEST_F(covered_picture_test, covered_view_paints_the_picture_of_index_sort_order) {
     const picture_case cases[] = {
-        {"ripple, cells of equal depth far apart", 6, 200, 0, order_source::radix},
-        {"ripple clipped to the box", 6, 200, 1, order_source::radix},
+        {"ripple, cells of equal depth far apart", 6, 200, 0, order_source::radix, false},
+        {"ripple clipped to the box", 6, 200, 1, order_source::radix, false},
         {"ripple, tiny cells of equal depth side by side", 6, 600, 0, order_source::index_sort},
         {"sphere, equal depths side by side", 2, 90, 0, order_source::index_sort},
         {"wavy ring clipped to the box", 3, 120, 1, order_source::index_sort},
+        {"wavy ring, equal depths side by side painted alike", 3, 300, 0, order_source::radix, true},
+        {"step of revolution, equal depths side by side painted alike", 5, 500, 0, order_source::radix, true},
     };
     for (const picture_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,9 +335,35 @@ TEST_F(covered_picture_test, covered_view_paints_the_picture_of_index_sort_order
         const reference_painting painted = paint_in_index_sort_order(m);
         EXPECT_GT(painted.cells, size_t(c.grid));
         EXPECT_EQ(painted.source, c.source);
+        EXPECT_EQ(painted.alike, c.alike);
         EXPECT_TRUE(fast.buffer() == reference.buffer());
         clear_all_models();
     }
+}
+
+// A repaint without a change keeps the order; when it relied on the surface painting
+// cells of equal keys alike and the surface no longer does (smooth edges blend what lies
+// beneath), the cells are sorted again and the picture is still index_sort's.
+TEST_F(covered_picture_test, kept_order_is_sorted_again_when_the_surface_stops_painting_ties_alike) {
+    model& m = build_demo(3, 300, 300);
+    reproject_model(m, reprojection::full);
+    compute_scale(scene, view_half_width);
+    scene.box_mode = 0;
+    raster_surface fast(1600, 1000), reference(1600, 1000);
+    scene.hps = &fast;
+    draw_covered_view(scene, m);
+    const int64_t sorted = cell_pass_counts.sorted;
+    draw_covered_view(scene, m);
+    EXPECT_EQ(cell_pass_counts.sorted, sorted);
+    fast.set_smooth_edges(true);
+    draw_covered_view(scene, m);
+    EXPECT_EQ(cell_pass_counts.sorted, sorted + 1);
+    reference.set_smooth_edges(true);
+    scene.hps = &reference;
+    const reference_painting painted = paint_in_index_sort_order(m);
+    EXPECT_EQ(painted.source, order_source::index_sort);
+    EXPECT_TRUE(fast.buffer() == reference.buffer());
+    clear_all_models();
 }
 
 }  // namespace
