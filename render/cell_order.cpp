@@ -158,8 +158,9 @@ bool ties_are_apart(const cell_set& c, const uint64_t* slots, int32_t n,
     return true;
 }
 
-// True when two neighbouring cells (sharing a corner) have equal keys: they share
-// pixels, so index_sort's order is needed, and this is seen before any sorting.
+// True when two neighbouring cells (sharing a corner) have equal keys and the painter
+// cannot tell that their order does not show: they share pixels, so index_sort's order
+// is needed, and this is seen before any sorting.
 bool neighbours_tie(const cell_set& c) {
     const int32_t steps[] = {1, c.r - 1, c.r, c.r + 1};
     std::atomic<bool> tie{false};
@@ -168,7 +169,8 @@ bool neighbours_tie(const cell_set& c) {
             if (!c.drawable[k]) continue;
             for (int32_t step : steps) {
                 const int32_t other = k + step;
-                if (other <= c.n_dots && c.drawable[other] && c.key[other] == c.key[k]) {
+                if (other <= c.n_dots && c.drawable[other] && c.key[other] == c.key[k] &&
+                    !order_cannot_show(c, k, other)) {
                     tie.store(true, std::memory_order_relaxed);
                     return;
                 }
@@ -222,8 +224,7 @@ int32_t painter_order(const cell_set& c, int32_t* out, order_scratch& scratch, o
     if (source) *source = order_source::index_sort;
     if (c.n_dots <= 0) return 0;
     scratch.alike.clear();
-    // Without a painter to ask, neighbours of equal keys settle it before any sorting.
-    if (!c.painter && neighbours_tie(c)) return painter_order_by_index_sort(c, out, scratch);
+    if (neighbours_tie(c)) return painter_order_by_index_sort(c, out, scratch);
     const size_t n = size_t(c.n_dots);
     if (!room_for(scratch.slots, 2 * n)) return painter_order_by_index_sort(c, out, scratch);
     uint64_t* slots = scratch.slots.data();
