@@ -277,6 +277,92 @@ inline void sift(Slot* a, int64_t l, int64_t ir, Slot t, KeyOf key_of, bool deep
     a[i] = t;
 }
 
+// The extraction with two sifts in the air: a sift waits on the load of the children it
+// compares at every level, and a second sift down the heap behind it fills that wait.
+// The later one starts only when the earlier one has left the top two levels and can no
+// longer reach the slot the later one takes from the end, and it steps down a level only
+// while the earlier one is at least two levels below it: it then reads only slots the
+// earlier one has finished with and writes only slots the earlier one will not read
+// again, so every slot sees the reads and writes of the one-by-one extraction and the
+// order comes out the same. Only for tables that the deeper caches hold: beyond them
+// both sifts wait on the same misses.
+template <typename Slot>
+struct sift_in_air {
+    int64_t i = 0;   // the hole
+    int64_t ir = 0;  // the end of its heap
+    int level = 0;   // the hole's level, the top being 0
+    float q = 0;
+    Slot t{};
+};
+
+inline int heap_level(int64_t i) { return 63 - __builtin_clzll(static_cast<uint64_t>(i)); }
+
+// One level of the sift `s` down the heap, as one round of sift()'s loop; false once it
+// has put its slot in place.
+template <typename Slot, typename KeyOf>
+inline bool sift_one_level(Slot* a, sift_in_air<Slot>& s, KeyOf key_of) {
+    const int64_t j0 = 2 * s.i;
+    if (j0 < s.ir) {
+        if (4 * j0 <= s.ir) __builtin_prefetch(&a[4 * j0]);
+        const int64_t j = j0 + (key_of(a[j0]) < key_of(a[j0 + 1]) ? 1 : 0);
+        if (s.q < key_of(a[j])) {
+            a[s.i] = a[j];
+            s.i = j;
+            ++s.level;
+            return true;
+        }
+    } else if (j0 == s.ir && s.q < key_of(a[j0])) {
+        a[s.i] = a[j0];
+        s.i = j0;
+    }
+    a[s.i] = s.t;
+    return false;
+}
+
+// Heaps below this many slots finish one sift at a time.
+constexpr int64_t least_paired_heap = 64;
+// Tables up to this size take two sifts at a time.
+constexpr size_t most_paired_bytes = size_t{4} << 20;
+
+// The extraction of heap_sort_slots over a[1..n], a heap, two sifts at a time.
+template <typename Slot, typename KeyOf>
+void extract_in_pairs(Slot* a, int64_t n, KeyOf key_of) {
+    sift_in_air<Slot> lead, trail;
+    bool leading = false, trailing = false;
+    int64_t ir = n;
+    for (;;) {
+        if (!trailing && ir - 1 >= least_paired_heap) {
+            const int ir_level = heap_level(ir);
+            const bool clear = !leading || (lead.level >= 2 && !(lead.level <= ir_level &&
+                                                                 (ir >> (ir_level - lead.level)) == lead.i));
+            if (clear) {
+                const Slot t = a[ir];
+                a[ir] = a[1];
+                --ir;
+                (leading ? trail : lead) = sift_in_air<Slot>{1, ir, 0, key_of(t), t};
+                (leading ? trailing : leading) = true;
+            }
+        }
+        if (!leading) break;
+        if (!sift_one_level(a, lead, key_of)) {
+            leading = trailing;
+            trailing = false;
+            if (leading) lead = trail;
+            continue;
+        }
+        if (trailing && trail.level + 2 <= lead.level && !sift_one_level(a, trail, key_of)) trailing = false;
+    }
+    for (; ir > 1;) {
+        const Slot t = a[ir];
+        a[ir] = a[1];
+        if (--ir == 1) {
+            a[1] = t;
+            return;
+        }
+        sift(a, 1, ir, t, key_of, false);
+    }
+}
+
 // Depth of the subtrees that the heap is first built in side by side: 16 of them. A
 // sift touches only the subtree of its node, and each subtree's nodes are sifted in the
 // order the one-by-one build takes them, so the heap comes out the same.
@@ -314,6 +400,10 @@ void heap_sort_slots(int64_t n, Slot* a, KeyOf key_of) {
         sift(a, l, n, a[l], key_of, deep);
     }
     // The largest slot left goes to the end, and the one it displaces sifts down from the top.
+    if (static_cast<size_t>(n) * sizeof(Slot) <= most_paired_bytes) {
+        extract_in_pairs(a, n, key_of);
+        return;
+    }
     for (int64_t ir = n; ir > 1;) {
         const Slot t = a[ir];
         a[ir] = a[1];
