@@ -155,18 +155,19 @@ void point_colours(const model& m, surface_kind kind, const picture_style& st, c
     const dot* dots = &b.dots[1];
     // Row by row, each point's normal worked out where it is used.
     parallel_ranges(p.n_dots / columns, std::max<int64_t>(1, 4096 / columns), [&](int64_t first, int64_t last) {
+        row_light light;
         for (int64_t i = first; i < last; ++i) {
+            if (lit) {
+                light_mesh_row(b, i, eye_at, light);
+                if (away) std::copy(light.turned_away.begin(), light.turned_away.end(), away + i * columns);
+            }
             for (int64_t j = 0; j < columns; ++j) {
                 const int64_t k = i * columns + j;
-                const dot& w = dots[k];
-                rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, w.z)) : own;
+                rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, dots[k].z)) : own;
                 if (lit) {
-                    const vec3 n = vertex_normal(b, i, j);
-                    const light_share l = head_light(n, {w.x, w.y, w.z}, eye_at);
-                    if (away)
-                        away[k] = n.x * (eye_at.x - w.x) + n.y * (eye_at.y - w.y) + n.z * (eye_at.z - w.z) < 0.0f;
-                    const float white = 255.0f * l.highlight;
-                    c = {c.r * l.colour + white, c.g * l.colour + white, c.b * l.colour + white};
+                    const float share = light.colour[size_t(j)];
+                    const float white = 255.0f * light.highlight[size_t(j)];
+                    c = {c.r * share + white, c.g * share + white, c.b * share + white};
                 }
                 shaded_vertex& v = out[size_t(k)];
                 v.r = c.r;

@@ -1,7 +1,9 @@
 #include "render/surface_lighting.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/parallel_loops.h"
 
@@ -13,15 +15,18 @@ vec3 cross(vec3 a, vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.
 
 float length(vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-// facing ^ highlight_power by squaring.
-float highlight_falloff(float facing) {
-    float result = 1.0f, base = facing;
-    for (unsigned e = highlight_power; e != 0; e >>= 1) {
-        if (e & 1u) result *= base;
-        base *= base;
-    }
-    return result;
+// result * base ^ e by squaring, unrolled at compile time so that a loop over points
+// that calls it stays one straight body.
+template <unsigned e>
+float raised(float result, float base) {
+    if constexpr (e == 0)
+        return result;
+    else
+        return raised<(e >> 1)>((e & 1u) ? result * base : result, base * base);
 }
+
+// facing ^ highlight_power by squaring.
+inline float highlight_falloff(float facing) { return raised<highlight_power>(1.0f, facing); }
 
 // The normal of point (i, j) from its own neighbours; false where that vanishes.
 bool own_normal(const body& b, int64_t rows, int64_t columns, int64_t i, int64_t j, vec3& out) {
@@ -96,4 +101,78 @@ light_share head_light(vec3 n, vec3 p, vec3 eye) {
     s.colour = (ambient_light + diffuse_light * facing) * side;
     s.highlight = highlight_light * highlight_falloff(facing) * side;
     return s;
+}
+
+namespace {
+
+constexpr float infinite = std::numeric_limits<float>::infinity();
+
+// a where `mask` is all ones, b where it is 0: a select the compiler keeps as one, where
+// a condition on floats would make it branch around a.
+inline float either(uint32_t mask, float a, float b) {
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & mask) | (std::bit_cast<uint32_t>(b) & ~mask));
+}
+
+// The normals of the points 1 .. n - 2 of a row, as own_normal works them out, from the
+// rows below and above and the points beside them; `own` clear where that vanishes.
+// Their neighbours lie on every side, so the loop is one straight body over the row.
+void inner_normals(int64_t n, const dot* __restrict here, const dot* __restrict down, const dot* __restrict up,
+                   float* __restrict nx, float* __restrict ny, float* __restrict nz, uint8_t* __restrict own) {
+    for (int64_t j = 1; j + 1 < n; ++j) {
+        const float ux = up[j].x - down[j].x, uy = up[j].y - down[j].y, uz = up[j].z - down[j].z;
+        const float vx = here[j + 1].x - here[j - 1].x, vy = here[j + 1].y - here[j - 1].y,
+                    vz = here[j + 1].z - here[j - 1].z;
+        const float x = uy * vz - uz * vy, y = uz * vx - ux * vz, z = ux * vy - uy * vx;
+        const float l = std::sqrt(x * x + y * y + z * z);
+        own[j] = (l > 0.0f) & (l < infinite);
+        nx[j] = x / l;
+        ny[j] = y / l;
+        nz[j] = z / l;
+    }
+}
+
+// head_light of n points with their normals, and whether each normal turns away from
+// the eye, without branches: the side of a point is a select, and a point at the eye or
+// at an infinite distance takes the ambient share.
+void light_of_points(int64_t n, const dot* __restrict p, const float* __restrict nx, const float* __restrict ny,
+                     const float* __restrict nz, vec3 eye, float* __restrict colour, float* __restrict highlight,
+                     uint8_t* __restrict away) {
+    for (int64_t j = 0; j < n; ++j) {
+        const float lx = eye.x - p[j].x, ly = eye.y - p[j].y, lz = eye.z - p[j].z;
+        const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
+        const float towards = nx[j] * lx + ny[j] * ly + nz[j] * lz;
+        const float c = towards / d;
+        const float facing = std::fabs(c);
+        const float side = either(0u - uint32_t(c < 0.0f), back_side_factor, 1.0f);
+        const uint32_t seen = 0u - uint32_t((d > 0.0f) & (d < infinite));
+        colour[j] = either(seen, (ambient_light + diffuse_light * facing) * side, ambient_light);
+        highlight[j] = either(seen, highlight_light * highlight_falloff(facing) * side, 0.0f);
+        away[j] = towards < 0.0f;
+    }
+}
+
+}  // namespace
+
+void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
+    const int64_t rows = int64_t(b.nu) + 1, columns = int64_t(b.nv) + 1;
+    const size_t n = size_t(columns);
+    for (std::vector<float>* v : {&r.colour, &r.highlight, &r.nx, &r.ny, &r.nz}) v->resize(n);
+    r.turned_away.resize(n);
+    r.own.resize(n);
+    const dot* dots = &b.dots[1];
+    const dot* here = dots + i * columns;
+    inner_normals(columns, here, dots + (i > 0 ? i - 1 : i) * columns, dots + (i < rows - 1 ? i + 1 : i) * columns,
+                  r.nx.data(), r.ny.data(), r.nz.data(), r.own.data());
+    // The border points are one-sided, and points without a normal of their own take
+    // the nearest one along u.
+    for (int64_t j = 0; j < columns; ++j) {
+        const bool border = j == 0 || j == columns - 1;
+        if (!border && r.own[size_t(j)]) continue;
+        const vec3 v = vertex_normal(b, i, j);
+        r.nx[size_t(j)] = v.x;
+        r.ny[size_t(j)] = v.y;
+        r.nz[size_t(j)] = v.z;
+    }
+    light_of_points(columns, here, r.nx.data(), r.ny.data(), r.nz.data(), eye, r.colour.data(), r.highlight.data(),
+                    r.turned_away.data());
 }

@@ -37,3 +37,18 @@ struct light_share {
 // all times the back-side factor when n points away from the eye. A zero normal gets
 // the ambient share only.
 light_share head_light(vec3 n, vec3 p, vec3 eye);
+
+// The light of every point of one mesh row, as head_light gives it with the point's
+// vertex_normal, and whether that normal turns away from the eye. Reused row after
+// row, so that its arrays are sized once.
+struct row_light {
+    std::vector<float> colour, highlight;  // as light_share, element j for point (i, j)
+    std::vector<uint8_t> turned_away;      // 1 where n . (eye - p) < 0
+    std::vector<float> nx, ny, nz;         // the normals, worked on between the passes
+    std::vector<uint8_t> own;              // whether the point has a normal of its own
+};
+
+// The light of the points (i, j), 0 <= j <= nv, of row i into `out`, the same floats as
+// head_light(vertex_normal(b, i, j), point, eye) bit for bit; the grid must match the
+// points. The normals and then the light are worked out in straight passes over the row.
+void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& out);
