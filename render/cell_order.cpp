@@ -165,12 +165,14 @@ bool neighbours_tie(const cell_set& c) {
     const int32_t steps[] = {1, c.r - 1, c.r, c.r + 1};
     std::atomic<bool> tie{false};
     parallel_ranges(c.n_dots, 65536, [&](int64_t from, int64_t end) {
+        // Keys first: equal ones are few, so the marks are read only for them.
+        const float* key = c.key;
         for (int32_t k = int32_t(from) + 1; k <= int32_t(end); ++k) {
-            if (!c.drawable[k]) continue;
+            const float own = key[k];
             for (int32_t step : steps) {
                 const int32_t other = k + step;
-                if (other <= c.n_dots && c.drawable[other] && c.key[other] == c.key[k] &&
-                    !order_cannot_show(c, k, other)) {
+                if (other > c.n_dots || !(key[other] == own)) continue;
+                if (c.drawable[k] && c.drawable[other] && !order_cannot_show(c, k, other)) {
                     tie.store(true, std::memory_order_relaxed);
                     return;
                 }
