@@ -277,6 +277,21 @@ inline void sift(Slot* a, int64_t l, int64_t ir, Slot t, KeyOf key_of, bool deep
     a[i] = t;
 }
 
+// The extraction of heap_sort_slots from the heap a[1..ir] on: the largest slot left goes
+// to the end, and the one it displaces sifts down from the top.
+template <typename Slot, typename KeyOf>
+void extract_one_by_one(Slot* a, int64_t ir, KeyOf key_of, bool deep) {
+    for (; ir > 1;) {
+        const Slot t = a[ir];
+        a[ir] = a[1];
+        if (--ir == 1) {
+            a[1] = t;
+            return;
+        }
+        sift(a, 1, ir, t, key_of, deep);
+    }
+}
+
 // The extraction with two sifts in the air: a sift waits on the load of the children it
 // compares at every level, and a second sift down the heap behind it fills that wait.
 // The later one starts only when the earlier one has left the top two levels and can no
@@ -352,15 +367,7 @@ void extract_in_pairs(Slot* a, int64_t n, KeyOf key_of) {
         }
         if (trailing && trail.level + 2 <= lead.level && !sift_one_level(a, trail, key_of)) trailing = false;
     }
-    for (; ir > 1;) {
-        const Slot t = a[ir];
-        a[ir] = a[1];
-        if (--ir == 1) {
-            a[1] = t;
-            return;
-        }
-        sift(a, 1, ir, t, key_of, false);
-    }
+    extract_one_by_one(a, ir, key_of, false);
 }
 
 // Depth of the subtrees that the heap is first built in side by side: 16 of them. A
@@ -399,20 +406,10 @@ void heap_sort_slots(int64_t n, Slot* a, KeyOf key_of) {
         --l;
         sift(a, l, n, a[l], key_of, deep);
     }
-    // The largest slot left goes to the end, and the one it displaces sifts down from the top.
-    if (static_cast<size_t>(n) * sizeof(Slot) <= most_paired_bytes) {
+    if (static_cast<size_t>(n) * sizeof(Slot) <= most_paired_bytes)
         extract_in_pairs(a, n, key_of);
-        return;
-    }
-    for (int64_t ir = n; ir > 1;) {
-        const Slot t = a[ir];
-        a[ir] = a[1];
-        if (--ir == 1) {
-            a[1] = t;
-            return;
-        }
-        sift(a, 1, ir, t, key_of, deep);
-    }
+    else
+        extract_one_by_one(a, n, key_of, deep);
 }
 
 struct keyed_index {

@@ -160,6 +160,13 @@ void move_cell(synthetic_cells& c, int32_t k, LONG x, LONG y, LONG side) {
     c.device[k + 1] = POINTL{x + side, y};
 }
 
+// Cell (5, 5) moved over cell (0, 0), three pixels up and right, with its key: each
+// outline crosses the other's fill.
+void overlap_corner_cell(synthetic_cells& c) {
+    move_cell(c, c.cell(5, 5), 3, 3, 10);
+    c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
+}
+
 // With the surface to ask, cells of equal keys that share pixels keep the fast order
 // where the surface paints them alike in either order, or a nearer cell paints over
 // where they differ; the picture is index_sort's in every case.
@@ -180,23 +187,17 @@ TEST(cell_order, ties_sharing_pixels_keep_the_fast_order_only_where_the_picture_
          },
          false, order_source::radix},
         {"overlapping cells, each outline crossing the other's fill",
-         [](synthetic_cells& c) {
-             move_cell(c, c.cell(5, 5), 3, 3, 10);
-             c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
-         },
-         false, order_source::index_sort},
+         overlap_corner_cell, false, order_source::index_sort},
         {"the same, a nearer neighbour painting over both",
          [](synthetic_cells& c) {
-             move_cell(c, c.cell(5, 5), 3, 3, 10);
-             c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
+             overlap_corner_cell(c);
              move_cell(c, c.cell(0, 2), -2, -2, 20);
              c.key[c.cell(0, 2)] = 1.0f;  // nearest of all: painted last
          },
          false, order_source::radix},
         {"the same, a farther neighbour painting over both",
          [](synthetic_cells& c) {
-             move_cell(c, c.cell(5, 5), 3, 3, 10);
-             c.key[c.cell(5, 5)] = c.key[c.cell(0, 0)];
+             overlap_corner_cell(c);
              move_cell(c, c.cell(0, 2), -2, -2, 20);
              c.key[c.cell(0, 2)] = 1000.0f;  // farthest: painted first
          },
