@@ -151,7 +151,68 @@ struct paint_target {
     ptrdiff_t index_of(int64_t x, int64_t y) const { return (height - 1 - y) * ptrdiff_t(width) + x; }
 };
 
+void outlined_polygon(const paint_target& t, POINTL start, const POINTL* points, ULONG count);
+
+// Most cells of a fine mesh have their four corners within a box of 4 x 4 pixels. What
+// such a cell paints hangs only on where its corners lie in the box: the pixels of each
+// arrangement met are drawn once, as any outlined polygon is drawn, and kept as two
+// masks of the box's sixteen pixels, bit 4 r + c for row r and column c from its
+// lower-left corner: the outline's above the fill's. An outline lights at least one
+// pixel, so masks of 0 are masks not yet worked out.
+constexpr int tiny_side = 4;
+constexpr int tiny_line_shift = 16;
+std::atomic<uint32_t> tiny_masks[1 << 16];  // by the corners' places in the box, 4 bits each
+
+uint32_t tiny_masks_of(uint32_t arrangement, const POINTL* corners) {
+    uint32_t masks = tiny_masks[arrangement].load(std::memory_order_relaxed);
+    if (masks != 0) return masks;
+    uint32_t box[tiny_side * tiny_side] = {};
+    const paint_target t{box, tiny_side, tiny_side, {0, 0, tiny_side, tiny_side}, 2u, 1u};
+    outlined_polygon(t, corners[0], corners, 4);
+    for (int r = 0; r < tiny_side; ++r)
+        for (int c = 0; c < tiny_side; ++c) {
+            const uint32_t mark = box[t.index_of(c, r)];
+            if (mark == 1) masks |= 1u << (tiny_side * r + c);
+            if (mark == 2) masks |= 1u << (tiny_line_shift + tiny_side * r + c);
+        }
+    // Threads that work out one arrangement at once store the same masks.
+    tiny_masks[arrangement].store(masks, std::memory_order_relaxed);
+    return masks;
+}
+
+// A mesh cell (its first point also its start) drawn from the kept masks; false,
+// drawing nothing, when its corners span more than the box or it is not wholly inside
+// t.clip.
+bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
+    const int32_t x_min = std::min({points[0].x, points[1].x, points[2].x, points[3].x});
+    const int32_t x_max = std::max({points[0].x, points[1].x, points[2].x, points[3].x});
+    const int32_t y_min = std::min({points[0].y, points[1].y, points[2].y, points[3].y});
+    const int32_t y_max = std::max({points[0].y, points[1].y, points[2].y, points[3].y});
+    if (x_max - x_min >= tiny_side || y_max - y_min >= tiny_side || x_min < t.clip.x0 || x_max >= t.clip.x1 ||
+        y_min < t.clip.y0 || y_max >= t.clip.y1)
+        return false;
+    POINTL corners[4];
+    uint32_t arrangement = 0;
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = POINTL{points[k].x - x_min, points[k].y - y_min};
+        arrangement |= uint32_t(tiny_side * corners[k].y + corners[k].x) << (4 * k);
+    }
+    const uint32_t masks = tiny_masks_of(arrangement, corners);
+    const int width = x_max - x_min + 1, height = y_max - y_min + 1;
+    uint32_t* const bottom = t.base + t.index_of(x_min, y_min);
+    for (int r = 0; r < height; ++r) {
+        uint32_t* row = bottom - ptrdiff_t(r) * t.width;
+        const uint32_t line = masks >> (tiny_line_shift + tiny_side * r), area = masks >> (tiny_side * r);
+        for (int c = 0; c < width; ++c) {
+            const uint32_t old = row[c];
+            row[c] = (line >> c) & 1u ? t.line : (area >> c) & 1u ? t.area : old;
+        }
+    }
+    return true;
+}
+
 bool small_outlined_polygon(const paint_target& t, POINTL start, const POINTL* points, ULONG count) {
+    if (count == 4 && points[0] == start && tiny_outlined_cell(t, points)) return true;
     constexpr int max_rows = 32;
     constexpr int max_crossings = 5;  // at most one per edge and row
     POINTL v[6];

@@ -429,6 +429,35 @@ TEST(raster_surface, every_small_outlined_triangle_is_its_fill_with_its_edges_ov
     }
 }
 
+// A mesh cell handed over in a series (its first point also its start) paints its fill
+// with its edges over it: every cell with its corners among the pixels of a 4 x 4 box,
+// inside the picture; and cells of boxes up to 5 x 5 in and across the picture's edges.
+TEST(raster_surface, every_small_mesh_cell_of_a_series_is_its_fill_with_its_edges_over_it) {
+    auto series_cell = [](int width, int height, const std::vector<POINTL>& shape) {
+        raster_surface s = red_on_green(width, height);
+        const POLYGON p{ULONG(shape.size()), const_cast<POINTL*>(shape.data())};
+        draw_polygon_series(&s, 1, &p, POLYGON_BOUNDARY, POLYGON_EXCL);
+        return picture(s);
+    };
+    constexpr int side = 4;
+    for (int a = 0; a < 1 << 16; ++a) {
+        std::vector<POINTL> shape;
+        for (int k = 0; k < 4; ++k) {
+            const int at = (a >> (4 * k)) & 15;
+            shape.push_back({3 + at % side, 2 + at / side});
+        }
+        ASSERT_EQ(series_cell(9, 8, shape), fill_then_edges(9, 8, shape)) << listed(shape);
+    }
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> corner(-3, 8), offset(0, 4);
+    for (int round = 0; round < 20000; ++round) {
+        const POINTL base{corner(rng), corner(rng)};
+        std::vector<POINTL> shape;
+        for (int k = 0; k < 4; ++k) shape.push_back({base.x + offset(rng), base.y + offset(rng)});
+        ASSERT_EQ(series_cell(7, 7, shape), fill_then_edges(7, 7, shape)) << listed(shape);
+    }
+}
+
 // Long edges of every slope over 1 to 33 rows, leaning either way: where each row of
 // a tall, thin cell begins and ends.
 TEST(raster_surface, tall_outlined_cells_fill_the_rows_their_edges_cross) {
