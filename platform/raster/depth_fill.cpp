@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "platform/depth_line_clip.h"
@@ -59,21 +60,11 @@ inline int64_t ceil_int(float v) {
     return t + int64_t(float(t) < v);
 }
 
-// One triangle over the rows [row0, row1) of the clip; its corners must be usable
-// (finite_corner).
-void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_vertex& q, const shaded_vertex& r,
-                   int64_t row0, int64_t row1) {
-    // Rows whose sample line y + sample_y lies in [lowest y, highest y), and columns
-    // likewise: most triangles of a fine mesh cover no sample point at all, and leave
-    // before any more work.
-    const float y_low = std::min({p.y, q.y, r.y}), y_high = std::max({p.y, q.y, r.y});
-    const int64_t first = std::max<int64_t>(row0, ceil_int(y_low - t.sample_y));
-    const int64_t last = std::min<int64_t>(row1, ceil_int(y_high - t.sample_y));
-    if (first >= last) return;
-    const float x_low = std::min({p.x, q.x, r.x}), x_high = std::max({p.x, q.x, r.x});
-    if (std::max<int64_t>(t.clip.x0, ceil_int(x_low - t.sample_x)) >=
-        std::min<int64_t>(t.clip.x1, ceil_int(x_high - t.sample_x)))
-        return;
+// One triangle over the clip rows [first, last), those whose sample line y + sample_y
+// lies in [lowest y, highest y) within the band, its sample columns known to meet the
+// clip; its corners must be usable (finite_corner).
+void fill_triangle_rows(const depth_target& t, const shaded_vertex& p, const shaded_vertex& q,
+                        const shaded_vertex& r, int64_t first, int64_t last) {
     const shaded_vertex* v[3] = {&p, &q, &r};
     put_lower_first(v[0], v[1]);
     put_lower_first(v[1], v[2]);
@@ -130,6 +121,24 @@ void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_v
             bl += pb.dx;
         }
     }
+}
+
+// One triangle over the rows [row0, row1) of the clip; its corners must be usable
+// (finite_corner).
+void fill_triangle(const depth_target& t, const shaded_vertex& p, const shaded_vertex& q, const shaded_vertex& r,
+                   int64_t row0, int64_t row1) {
+    // Rows whose sample line y + sample_y lies in [lowest y, highest y), and columns
+    // likewise: most triangles of a fine mesh cover no sample point at all, and leave
+    // before any more work.
+    const float y_low = std::min({p.y, q.y, r.y}), y_high = std::max({p.y, q.y, r.y});
+    const int64_t first = std::max<int64_t>(row0, ceil_int(y_low - t.sample_y));
+    const int64_t last = std::min<int64_t>(row1, ceil_int(y_high - t.sample_y));
+    if (first >= last) return;
+    const float x_low = std::min({p.x, q.x, r.x}), x_high = std::max({p.x, q.x, r.x});
+    if (std::max<int64_t>(t.clip.x0, ceil_int(x_low - t.sample_x)) >=
+        std::min<int64_t>(t.clip.x1, ceil_int(x_high - t.sample_x)))
+        return;
+    fill_triangle_rows(t, p, q, r, first, last);
 }
 
 // Whether a triangle may cover a sample point of the clip within rows [row0, row1):
@@ -198,65 +207,102 @@ void fill_binned(const depth_target& t, size_t count, const shaded_vertex* corne
 
 // ---- Meshes ---------------------------------------------------------------------------
 
-// What the bounds of a mesh cell's four corners say of its two triangles: whether the
-// corners are all usable as they are (then so are the triangles' and fill_triangle may
-// take them without may_cover), whether the bounds hold no sample point of the clip,
-// and the clip rows [first, last) they reach. Corners whose positions are not finite
-// or too far out say nothing: `known` is false and each triangle is tested by itself.
-struct cell_reach {
-    bool known = false;
-    bool usable = false;
-    bool misses = true;
-    int64_t first = 0, last = 0;
+// What a mesh corner says of the cells around it: the first sample row and column at
+// or above its position, ceil(y - sample_y) and ceil(x - sample_x), and whether it is
+// usable as it is (finite_corner). A corner whose position is not finite or too far out
+// says nothing of its cells' bounds (`known` clear), and they are tested triangle by
+// triangle. The ceiling of the least of four positions is the least of their ceilings,
+// so a cell's bounds come from its corners' without rounding anew.
+struct corner_reach {
+    int32_t row = 0, col = 0;
+    uint8_t known = 0, usable = 0;
 };
 
-cell_reach reach_of_cell(const depth_target& t, const shaded_vertex& a, const shaded_vertex& b,
-                         const shaded_vertex& c, const shaded_vertex& d) {
-    cell_reach r;
-    // Positions within the usable range are finite (a NaN fails every test).
-    constexpr float far = 1.0e8f;
-    const bool inside = std::fabs(a.x) < far && std::fabs(b.x) < far && std::fabs(c.x) < far && std::fabs(d.x) < far &&
-                        std::fabs(a.y) < far && std::fabs(b.y) < far && std::fabs(c.y) < far && std::fabs(d.y) < far;
-    if (!inside) return r;
-    r.known = true;
-    const float y_low = std::min({a.y, b.y, c.y, d.y}), y_high = std::max({a.y, b.y, c.y, d.y});
-    const float first_row = std::max(float(t.clip.y0), std::ceil(y_low - t.sample_y));
-    const float last_row = std::min(float(t.clip.y1), std::ceil(y_high - t.sample_y));
-    if (!(first_row < last_row)) return r;
-    const float x_low = std::min({a.x, b.x, c.x, d.x}), x_high = std::max({a.x, b.x, c.x, d.x});
-    const float first_col = std::max(float(t.clip.x0), std::ceil(x_low - t.sample_x));
-    const float last_col = std::min(float(t.clip.x1), std::ceil(x_high - t.sample_x));
-    if (!(first_col < last_col)) return r;
-    r.misses = false;
-    r.first = int64_t(first_row);
-    r.last = int64_t(last_row);
-    // 0 * a sum is 0 only when every term and the sum are finite.
-    const float rest = ((a.w + b.w) + (c.w + d.w)) + ((a.r + b.r) + (c.r + d.r)) + ((a.g + b.g) + (c.g + d.g)) +
-                       ((a.b + b.b) + (c.b + d.b));
-    r.usable = 0.0f * rest == 0.0f && a.w > 0.0f && b.w > 0.0f && c.w > 0.0f && d.w > 0.0f;
-    return r;
+// Positions within this range are finite (a NaN fails the test) and their ceilings fit
+// an int32_t.
+constexpr float far = 1.0e8f;
+
+// ceil(v) for |v| < far + 1.
+inline int32_t ceil_small(float v) {
+    const int32_t t = int32_t(v);
+    return t + int32_t(float(t) < v);
+}
+
+void reach_of_corners(const depth_target& t, const shaded_vertex* at, int64_t first, int64_t last,
+                      corner_reach* out) {
+    for (int64_t k = first; k < last; ++k) {
+        const shaded_vertex& v = at[k];
+        corner_reach& r = out[k];
+        r.known = std::fabs(v.x) < far && std::fabs(v.y) < far;
+        r.usable = r.known && finite_corner(v);
+        r.row = r.known ? ceil_small(v.y - t.sample_y) : 0;
+        r.col = r.known ? ceil_small(v.x - t.sample_x) : 0;
+    }
+}
+
+// Storage for the reach of a mesh's corners, kept from one fill to the next, so that a
+// mesh redrawn writes over it rather than faulting it in afresh. A fill takes it for its
+// time (a fill at the same time, from another thread or nested in a parallel loop, makes
+// its own) and gives it back.
+class reach_storage {
+public:
+    std::vector<corner_reach> take() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return std::move(kept_);
+    }
+    void give_back(std::vector<corner_reach>&& v) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (v.capacity() > kept_.capacity()) kept_ = std::move(v);
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<corner_reach> kept_;
+};
+
+reach_storage kept_reach;
+
+// The reach of every corner of the mesh into `reach`.
+void reach_of_mesh(const depth_target& t, const shaded_mesh& m, std::vector<corner_reach>& reach) {
+    const int64_t corners = int64_t(m.rows) * int64_t(m.columns);
+    if (reach.size() < size_t(corners)) reach.resize(size_t(corners));
+    corner_reach* out = reach.data();
+    parallel_ranges(corners, 16384, [&](int64_t first, int64_t last) { reach_of_corners(t, m.corners, first, last, out); });
 }
 
 // The two triangles of the cell whose corner 1 is element c1, over rows [row0, row1),
-// as fill_band draws them listed; `usable` as cell_reach says.
-void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, size_t c1, uint8_t flags, bool usable,
-                    int64_t row0, int64_t row1) {
-    if (usable && !(flags & (mesh_cell_first_behind | mesh_cell_second_behind))) {
-        const shaded_vertex* at = m.corners;
+// as fill_band draws them listed; `usable` as cell_rows says. Usable corners are all
+// known, and each triangle's bounds come from their reach as fill_triangle would work
+// them out.
+void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, size_t c1,
+                    uint8_t flags, bool usable, int64_t row0, int64_t row1) {
+    if (usable) {
         const size_t c2 = c1 + size_t(m.columns), c3 = c2 + 1, c4 = c1 + 1;
-        if (flags & mesh_cell_diagonal_24) {
-            fill_triangle(t, at[c1], at[c2], at[c4], row0, row1);
-            fill_triangle(t, at[c2], at[c3], at[c4], row0, row1);
-        } else {
-            fill_triangle(t, at[c1], at[c2], at[c3], row0, row1);
-            fill_triangle(t, at[c1], at[c3], at[c4], row0, row1);
+        const bool along_24 = flags & mesh_cell_diagonal_24;
+        const size_t corners[2][3] = {{c1, c2, along_24 ? c4 : c3}, {along_24 ? c2 : c1, c3, c4}};
+        for (int tri = 0; tri < 2; ++tri) {
+            const corner_reach &a = reach[corners[tri][0]], &b = reach[corners[tri][1]], &c = reach[corners[tri][2]];
+            const int64_t first = std::max<int64_t>(row0, std::min({a.row, b.row, c.row}));
+            const int64_t last = std::min<int64_t>(row1, std::max({a.row, b.row, c.row}));
+            if (first >= last) continue;
+            if (std::max<int64_t>(t.clip.x0, std::min({a.col, b.col, c.col})) >=
+                std::min<int64_t>(t.clip.x1, std::max({a.col, b.col, c.col})))
+                continue;
+            if (flags & (tri == 0 ? mesh_cell_first_behind : mesh_cell_second_behind)) {
+                shaded_vertex v[3];
+                mesh_triangle(m, c1, flags, tri, v);
+                fill_triangle_rows(t, v[0], v[1], v[2], first, last);
+            } else {
+                const shaded_vertex* at = m.corners;
+                fill_triangle_rows(t, at[corners[tri][0]], at[corners[tri][1]], at[corners[tri][2]], first, last);
+            }
         }
         return;
     }
     shaded_vertex v[3];
     for (int tri = 0; tri < 2; ++tri) {
         mesh_triangle(m, c1, flags, tri, v);
-        if (usable || may_cover(t, v, t.clip.y0, t.clip.y1)) fill_triangle(t, v[0], v[1], v[2], row0, row1);
+        if (may_cover(t, v, t.clip.y0, t.clip.y1)) fill_triangle(t, v[0], v[1], v[2], row0, row1);
     }
 }
 
@@ -273,17 +319,20 @@ void for_cells(const shaded_mesh& m, int64_t i0, int64_t i1, F&& f) {
 
 // Whether the cell whose corner 1 is element c1 may take a sample point of the clip,
 // the clip rows it may reach, and whether its corners are usable as they are: from its
-// corners' bounds, or where they are not finite from its triangles'.
-bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t c1, int64_t& first, int64_t& last, bool& usable) {
+// corners' reach, or where they say nothing from its triangles'.
+bool cell_rows(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, size_t c1, int64_t& first,
+               int64_t& last, bool& usable) {
     const uint8_t flags = m.cells[c1];
     if (!(flags & mesh_cell_drawn)) return false;
     const size_t c2 = c1 + size_t(m.columns);
-    const cell_reach r = reach_of_cell(t, m.corners[c1], m.corners[c2], m.corners[c2 + 1], m.corners[c1 + 1]);
-    usable = r.usable;
-    if (r.known) {
-        first = r.first;
-        last = r.last;
-        return !r.misses;
+    const corner_reach &a = reach[c1], &b = reach[c2], &c = reach[c2 + 1], &d = reach[c1 + 1];
+    usable = a.usable & b.usable & c.usable & d.usable;
+    if (a.known & b.known & c.known & d.known) {
+        first = std::max<int64_t>(t.clip.y0, std::min({a.row, b.row, c.row, d.row}));
+        last = std::min<int64_t>(t.clip.y1, std::max({a.row, b.row, c.row, d.row}));
+        const int64_t first_col = std::max<int64_t>(t.clip.x0, std::min({a.col, b.col, c.col, d.col}));
+        const int64_t last_col = std::min<int64_t>(t.clip.x1, std::max({a.col, b.col, c.col, d.col}));
+        return (first < last) & (first_col < last_col);
     }
     bool any = false;
     shaded_vertex v[3];
@@ -300,11 +349,13 @@ bool cell_rows(const depth_target& t, const shaded_mesh& m, size_t c1, int64_t& 
     return any;
 }
 
-void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
+void fill_mesh_band(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, int64_t row0,
+                    int64_t row1) {
     for_cells(m, 0, m.rows - 1, [&](size_t c1) {
         int64_t first = 0, last = 0;
         bool usable = false;
-        if (cell_rows(t, m, c1, first, last, usable)) fill_mesh_cell(t, m, c1, m.cells[c1], usable, row0, row1);
+        if (cell_rows(t, m, reach, c1, first, last, usable))
+            fill_mesh_cell(t, m, reach, c1, m.cells[c1], usable, row0, row1);
     });
 }
 
@@ -313,7 +364,7 @@ void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, i
 constexpr uint32_t usable_cell_bit = 1u << 31;
 
 // As fill_binned, cell by cell: each band draws the cells that reach its rows, in order.
-void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const row_bands& bands) {
+void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, const row_bands& bands) {
     const int64_t cell_rows_count = m.rows - 1;
     const int64_t cells = cell_rows_count * (int64_t(m.columns) - 1);
     const int64_t slices = std::min({bands.count, (cells + 4095) / 4096, cell_rows_count});
@@ -324,7 +375,7 @@ void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const row_ban
             for_cells(m, cell_rows_count * slice / slices, cell_rows_count * (slice + 1) / slices, [&](size_t c1) {
                 int64_t first = 0, last = 0;
                 bool usable = false;
-                if (!cell_rows(t, m, c1, first, last, usable)) return;
+                if (!cell_rows(t, m, reach, c1, first, last, usable)) return;
                 const uint32_t entry = uint32_t(c1) | (usable ? usable_cell_bit : 0u);
                 for (int64_t b = bands.of(first), b1 = bands.of(last - 1); b <= b1; ++b) own[b].push_back(entry);
             });
@@ -336,7 +387,7 @@ void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const row_ban
             for (int64_t slice = 0; slice < slices; ++slice)
                 for (uint32_t entry : bins[size_t(slice * bands.count + band)]) {
                     const size_t c1 = entry & ~usable_cell_bit;
-                    fill_mesh_cell(t, m, c1, m.cells[c1], entry & usable_cell_bit, row0, row1);
+                    fill_mesh_cell(t, m, reach, c1, m.cells[c1], entry & usable_cell_bit, row0, row1);
                 }
         }
     });
@@ -378,19 +429,21 @@ void fill_shaded_triangles(const depth_target& t, size_t count, const shaded_ver
 
 void fill_shaded_mesh(const depth_target& t, const shaded_mesh& m) {
     if (!m.corners || !m.cells || m.rows < 2 || m.columns < 2 || t.clip.empty() || !t.pixels) return;
+    std::vector<corner_reach> storage = kept_reach.take();
+    reach_of_mesh(t, m, storage);
+    const corner_reach* reach = storage.data();
     const int64_t bands = band_count(t);
-    if (bands == 1) {
-        fill_mesh_band(t, m, t.clip.y0, t.clip.y1);
-        return;
-    }
     const row_bands split{t.clip.y0, t.clip.y1 - t.clip.y0, bands};
-    if (size_t(m.rows) * size_t(m.columns) < size_t(usable_cell_bit)) {
-        fill_mesh_binned(t, m, split);
-        return;
-    }
-    parallel_ranges(bands, 1, [&](int64_t first, int64_t last) {
-        for (int64_t band = first; band < last; ++band) fill_mesh_band(t, m, split.row0(band), split.row0(band + 1));
-    });
+    if (bands == 1)
+        fill_mesh_band(t, m, reach, t.clip.y0, t.clip.y1);
+    else if (size_t(m.rows) * size_t(m.columns) < size_t(usable_cell_bit))
+        fill_mesh_binned(t, m, reach, split);
+    else
+        parallel_ranges(bands, 1, [&](int64_t first, int64_t last) {
+            for (int64_t band = first; band < last; ++band)
+                fill_mesh_band(t, m, reach, split.row0(band), split.row0(band + 1));
+        });
+    kept_reach.give_back(std::move(storage));
 }
 
 void draw_depth_lines(const depth_target& t, size_t count, const depth_point* ends, uint32_t colour,

@@ -1,6 +1,7 @@
 // Drawing through a per-pixel depth buffer: lit triangles with their colour
 // interpolated correctly under perspective, and depth-tested lines. Works on the
-// pixel and depth buffers it is given; keeps no state.
+// pixel and depth buffers it is given; keeps nothing from one call to the next but scratch
+// storage.
 #pragma once
 
 #include <cstddef>
