@@ -16,11 +16,14 @@ struct cell_orientation {
 class orientation_rows {
 public:
     explicit orientation_rows(const body& b) : b_(b), rows_(3 * size_t(b.nv)) {}
+    // Row i of cells, as the line table works them out: both orientations of a cell at
+    // once, from its corners in the rows of dots i and i + 1.
     void compute(int32_t i) {
+        const dot* low = &b_.dots[i * (b_.nv + 1) + 1];
+        const dot* high = low + (b_.nv + 1);
         for (int32_t j = 0; j < b_.nv; ++j) {
             cell_orientation& c = rows_[index(i, j)];
-            av_orientation(b_, i, j, orientation_13, c.o13);
-            av_orientation(b_, i, j, orientation_24, c.o24);
+            cell_orientations(low[j], high[j], high[j + 1], low[j + 1], c.o13, c.o24);
         }
     }
     const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
