@@ -134,11 +134,11 @@ void inner_normals(int64_t n, const dot* __restrict here, const dot* __restrict 
 // head_light of n points with their normals, and whether each normal turns away from
 // the eye, without branches: the side of a point is a select, and a point at the eye or
 // at an infinite distance takes the ambient share.
-void light_of_points(int64_t n, const dot* __restrict p, const float* __restrict nx, const float* __restrict ny,
-                     const float* __restrict nz, vec3 eye, float* __restrict colour, float* __restrict highlight,
-                     uint8_t* __restrict away) {
+void light_of_points(int64_t n, const float* __restrict px, const float* __restrict py, const float* __restrict pz,
+                     const float* __restrict nx, const float* __restrict ny, const float* __restrict nz, vec3 eye,
+                     float* __restrict colour, float* __restrict highlight, uint8_t* __restrict away) {
     for (int64_t j = 0; j < n; ++j) {
-        const float lx = eye.x - p[j].x, ly = eye.y - p[j].y, lz = eye.z - p[j].z;
+        const float lx = eye.x - px[j], ly = eye.y - py[j], lz = eye.z - pz[j];
         const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
         const float towards = nx[j] * lx + ny[j] * ly + nz[j] * lz;
         const float c = towards / d;
@@ -156,7 +156,7 @@ void light_of_points(int64_t n, const dot* __restrict p, const float* __restrict
 void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
     const int64_t rows = int64_t(b.nu) + 1, columns = int64_t(b.nv) + 1;
     const size_t n = size_t(columns);
-    for (std::vector<float>* v : {&r.colour, &r.highlight, &r.nx, &r.ny, &r.nz}) v->resize(n);
+    for (std::vector<float>* v : {&r.colour, &r.highlight, &r.nx, &r.ny, &r.nz, &r.px, &r.py, &r.pz}) v->resize(n);
     r.turned_away.resize(n);
     r.own.resize(n);
     const dot* dots = &b.dots[1];
@@ -173,6 +173,12 @@ void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
         r.ny[size_t(j)] = v.y;
         r.nz[size_t(j)] = v.z;
     }
-    light_of_points(columns, here, r.nx.data(), r.ny.data(), r.nz.data(), eye, r.colour.data(), r.highlight.data(),
-                    r.turned_away.data());
+    // The points' coordinates apart, so that the light takes four points at a time.
+    for (int64_t j = 0; j < columns; ++j) {
+        r.px[size_t(j)] = here[j].x;
+        r.py[size_t(j)] = here[j].y;
+        r.pz[size_t(j)] = here[j].z;
+    }
+    light_of_points(columns, r.px.data(), r.py.data(), r.pz.data(), r.nx.data(), r.ny.data(), r.nz.data(), eye,
+                    r.colour.data(), r.highlight.data(), r.turned_away.data());
 }

@@ -45,6 +45,7 @@ struct row_light {
     std::vector<float> colour, highlight;  // as light_share, element j for point (i, j)
     std::vector<uint8_t> turned_away;      // 1 where n . (eye - p) < 0
     std::vector<float> nx, ny, nz;         // the normals, worked on between the passes
+    std::vector<float> px, py, pz;         // the points, likewise
     std::vector<uint8_t> own;              // whether the point has a normal of its own
 };
 
