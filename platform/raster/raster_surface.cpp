@@ -133,11 +133,14 @@ constexpr size_t polygon_series_points = 16;
 // handing out to threads.
 constexpr ULONG tiled_series_min = 512;
 // Tiles per thread, so that tiles with many polygons do not leave threads idle; and the
-// least height and width of a tile.
+// least height and width of a tile. A cell crossing a tile's edge is drawn by both tiles,
+// each its own part.
 constexpr int tiles_per_thread = 4;
 constexpr int64_t least_tile_rows = 8;
 constexpr int64_t least_tile_columns = 16;
-// Fewest polygons of a series that one thread shares out to the tiles.
+// Slices of a series per thread for sharing its polygons out to the tiles, and the fewest
+// polygons of a slice.
+constexpr int slices_per_thread = 4;
 constexpr int64_t series_slice_least = 4096;
 
 // The pixels a solid, overpainting outlined polygon is drawn into: the picture, the
@@ -211,7 +214,76 @@ bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
     return true;
 }
 
-bool small_outlined_polygon(const paint_target& t, POINTL start, const POINTL* points, ULONG count) {
+// The whole line from a to b, painted in `colour` where it lies inside `clip`: the
+// pixels paint_line_inside lights there, for a line that crosses the clip's edge.
+inline void paint_line_clipped(const paint_target& t, POINTL a, POINTL b, uint32_t colour) {
+    const line_walk w = whole_line(a.x, a.y, b.x, b.y);
+    const int64_t major_x = w.x_major ? w.major_sign : 0, major_y = w.x_major ? 0 : w.major_sign;
+    const int64_t minor_x = w.x_major ? 0 : w.minor_sign, minor_y = w.x_major ? w.minor_sign : 0;
+    int64_t x = w.x, y = w.y, error = w.error - w.limit;
+    for (int64_t n = w.count;;) {
+        if (t.clip.contains(x, y)) t.base[t.index_of(x, y)] = colour;
+        if (--n == 0) return;
+        const int64_t next = error + w.increment;
+        const bool take = next >= 0;
+        x += take ? major_x + minor_x : major_x;
+        y += take ? major_y + minor_y : major_y;
+        error = take ? next - w.limit : next;
+    }
+}
+
+// Fills and outlines a small polygon whose crossings are found: every row wholly, or
+// only its part inside t.clip when `clipped`.
+template <bool clipped>
+void paint_small_polygon(const paint_target& t, const POINTL* v, int edges, int32_t y_min, int32_t y_max,
+                         int32_t (*xs)[5], const uint8_t* n) {
+    const uint32_t area = t.area;
+    uint32_t* const rows = t.base + t.index_of(0, y_min);
+    int32_t r_first = 0, r_end = y_max - y_min;
+    if (clipped) {
+        r_first = int32_t(std::max<int64_t>(0, t.clip.y0 - y_min));
+        r_end = int32_t(std::min<int64_t>(r_end, t.clip.y1 - y_min));
+    }
+    const int32_t left = int32_t(t.clip.x0), right = int32_t(t.clip.x1);
+    auto span = [&](uint32_t* row, int32_t a, int32_t b) {
+        if (clipped) {
+            a = std::max(a, left);
+            b = std::min(b, right);
+        }
+        paint_span(row, a, b, area);
+    };
+    for (int32_t r = r_first; r < r_end; ++r) {
+        uint32_t* row = rows - ptrdiff_t(r) * t.width;
+        int32_t* c = xs[r];
+        const int k = n[r];
+        if (k == 2) {
+            span(row, std::min(c[0], c[1]), std::max(c[0], c[1]));
+            continue;
+        }
+        std::sort(c, c + k);
+        for (int i = 0; i + 1 < k; i += 2) span(row, c[i], c[i + 1]);
+    }
+
+    // The border over it: the lines of line(), both ends lit.
+    const uint32_t colour = t.line;
+    bool drawn = false;
+    for (int e = 0; e < edges; ++e) {
+        if (v[e] == v[e + 1]) continue;
+        drawn = true;
+        if (clipped)
+            paint_line_clipped(t, v[e], v[e + 1], colour);
+        else
+            paint_line_inside(t.base, t.width, t.height, v[e], v[e + 1], colour);
+    }
+    if (!drawn && (!clipped || t.clip.contains(v[0].x, v[0].y))) t.base[t.index_of(v[0].x, v[0].y)] = colour;
+}
+
+// Draws the outlined polygon from `start` through the `count` points (at most four) and
+// back, as polygons() would, when it lies inside `within` and spans few rows; false,
+// drawing nothing, otherwise. Only its part inside t.clip is drawn; t.clip lies inside
+// `within`.
+bool small_outlined_polygon(const paint_target& t, const pixel_rect& within, POINTL start, const POINTL* points,
+                            ULONG count) {
     if (count == 4 && points[0] == start && tiny_outlined_cell(t, points)) return true;
     constexpr int max_rows = 32;
     constexpr int max_crossings = 5;  // at most one per edge and row
@@ -229,8 +301,9 @@ bool small_outlined_polygon(const paint_target& t, POINTL start, const POINTL* p
         y_max = std::max(y_max, points[k].y);
     }
     v[count + 1] = start;
-    if (x_min < t.clip.x0 || x_max >= t.clip.x1 || y_min < t.clip.y0 || y_max >= t.clip.y1 || y_max - y_min > max_rows)
+    if (x_min < within.x0 || x_max >= within.x1 || y_min < within.y0 || y_max >= within.y1 || y_max - y_min > max_rows)
         return false;
+    const bool whole = x_min >= t.clip.x0 && x_max < t.clip.x1 && y_min >= t.clip.y0 && y_max < t.clip.y1;
     // Inside the picture every column fits 32 bits.
     const int edges = static_cast<int>(count) + 1;
 
@@ -261,29 +334,10 @@ bool small_outlined_polygon(const paint_target& t, POINTL start, const POINTL* p
             xs[row + k][n[row + k]++] = xa + q;
         }
     }
-    const uint32_t area = t.area;
-    uint32_t* const rows = t.base + t.index_of(0, y_min);
-    for (int32_t r = 0; r < y_max - y_min; ++r) {
-        uint32_t* row = rows - ptrdiff_t(r) * t.width;
-        int32_t* c = xs[r];
-        const int k = n[r];
-        if (k == 2) {
-            paint_span(row, std::min(c[0], c[1]), std::max(c[0], c[1]), area);
-            continue;
-        }
-        std::sort(c, c + k);
-        for (int i = 0; i + 1 < k; i += 2) paint_span(row, c[i], c[i + 1], area);
-    }
-
-    // The border over it: the lines of line(), both ends lit.
-    const uint32_t colour = t.line;
-    bool drawn = false;
-    for (int e = 0; e < edges; ++e) {
-        if (v[e] == v[e + 1]) continue;
-        drawn = true;
-        paint_line_inside(t.base, t.width, t.height, v[e], v[e + 1], colour);
-    }
-    if (!drawn) t.base[t.index_of(start.x, start.y)] = colour;
+    if (whole)
+        paint_small_polygon<false>(t, v, edges, y_min, y_max, xs, n);
+    else
+        paint_small_polygon<true>(t, v, edges, y_min, y_max, xs, n);
     return true;
 }
 
@@ -587,7 +641,8 @@ void raster_surface::box(LONG control, POINTL corner) {
 // ---- Polygons ---------------------------------------------------------------
 
 bool raster_surface::small_outlined_polygon(POINTL start, const POINTL* points, ULONG count) {
-    return ::small_outlined_polygon({buffer_.data(), width_, height_, clip_, line_pixel_, area_pixel_}, start, points, count);
+    return ::small_outlined_polygon({buffer_.data(), width_, height_, clip_, line_pixel_, area_pixel_}, clip_, start,
+                                    points, count);
 }
 
 void raster_surface::polygons(ULONG count, const POLYGON* list, ULONG options, ULONG model) {
@@ -743,7 +798,7 @@ bool raster_surface::polygon_series_in_tiles(ULONG count, const POLYGON* list) {
     // a small part of the picture: its tiles are cut from the part it covers, so that all
     // threads find work in it. A polygon of too many points sends the whole series down
     // the one-by-one path.
-    const int64_t slices = std::min<int64_t>(int64_t(threads) * tiles_per_thread,
+    const int64_t slices = std::min<int64_t>(int64_t(threads) * slices_per_thread,
                                              (int64_t(count) + series_slice_least - 1) / series_slice_least);
     if (series_extents_.size() < size_t(slices)) series_extents_.resize(size_t(slices));
     std::atomic<bool> too_large{false};
@@ -830,7 +885,7 @@ bool raster_surface::polygon_series_in_tiles(ULONG count, const POLYGON* list) {
                 for (const binned_polygon& b : series_bins_[size_t(slice * n_tiles + tile)]) {
                     const POINTL* points = b.count <= 4 ? b.points : list[b.k].aPointl;
                     const POINTL start = points[0];
-                    if (b.count <= 4 && ::small_outlined_polygon(t, start, points, b.count)) continue;
+                    if (b.count <= 4 && ::small_outlined_polygon(t, clip, start, points, b.count)) continue;
                     outlined_polygon(t, start, points, b.count);
                 }
             }
@@ -884,7 +939,7 @@ bool raster_surface::series_polygon_marks(const POLYGON& p, ULONG options, ULONG
         points[k] = POINTL{LONG(x), LONG(y)};
     }
     const paint_target t{window, width, height, {0, 0, width, height}, 2u, 1u};
-    if (!(p.ulPoints <= 4 && ::small_outlined_polygon(t, points[0], points, p.ulPoints)))
+    if (!(p.ulPoints <= 4 && ::small_outlined_polygon(t, t.clip, points[0], points, p.ulPoints)))
         outlined_polygon(t, points[0], points, p.ulPoints);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) marks[y * width + x] = uint8_t(window[t.index_of(x, y)]);

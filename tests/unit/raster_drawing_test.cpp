@@ -590,16 +590,19 @@ TEST(raster_surface, long_polygon_series_paints_the_same_for_any_thread_count) {
         int shapes;
         bool oversized;
         int x_low, y_low;  // where the shapes start: from here to 20 beyond the picture
+        int reach;         // how far the points of a cell lie from its first
     };
     // The polygons of a series are drawn in tiles of the part of the picture they cover,
-    // which may be all of it or a corner.
-    for (const series_case c : {series_case{4000, false, -20, -20}, series_case{13000, false, -20, -20},
-                                series_case{13000, true, -20, -20}, series_case{6000, false, 130, 95}}) {
+    // which may be all of it or a corner; cells a pixel or two wide, many to a pixel as in
+    // a fine mesh, cross the tiles' edges in every way.
+    for (const series_case c : {series_case{4000, false, -20, -20, 4}, series_case{13000, false, -20, -20, 4},
+                                series_case{13000, true, -20, -20, 4}, series_case{6000, false, 130, 95, 4},
+                                series_case{20000, false, -2, -2, 1}}) {
         SCOPED_TRACE(testing::Message() << c.shapes << " shapes from " << c.x_low << ", " << c.y_low
-                                        << (c.oversized ? ", one oversized" : ""));
+                                        << (c.oversized ? ", one oversized" : "") << ", cells within " << c.reach);
         std::mt19937 rng(11);
         std::uniform_int_distribution<int> kind(0, 9), points(1, 16), x_at(c.x_low, 219), y_at(c.y_low, 169),
-            small(-4, 4), large(-60, 60);
+            small(-c.reach, c.reach), large(-60, 60);
         std::vector<std::vector<POINTL>> shapes;
         for (int k = 0; k < c.shapes; ++k) {
             const int what = kind(rng);
