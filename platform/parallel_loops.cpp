@@ -4,6 +4,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -64,5 +65,19 @@ void parallel_detail::run(int64_t count, int64_t grain, range_fn fn, void* conte
     arena->execute([&] {
         tbb::parallel_for(tbb::blocked_range<int64_t>(0, count, size_t(grain)),
                           [&](const tbb::blocked_range<int64_t>& r) { fn(context, r.begin(), r.end()); });
+    });
+}
+
+void parallel_detail::run_beside(task_fn beside, void* beside_context, task_fn here, void* here_context) {
+    if (thread_count() == 1) {
+        here(here_context);
+        beside(beside_context);
+        return;
+    }
+    arena->execute([&] {
+        tbb::task_group group;
+        group.run([&] { beside(beside_context); });
+        here(here_context);
+        group.wait();
     });
 }

@@ -26,6 +26,8 @@ bool parse_thread_count(const char* text, int& out);
 namespace parallel_detail {
 using range_fn = void (*)(void* context, int64_t begin, int64_t end);
 void run(int64_t count, int64_t grain, range_fn fn, void* context);
+using task_fn = void (*)(void* context);
+void run_beside(task_fn beside, void* beside_context, task_fn here, void* here_context);
 }  // namespace parallel_detail
 
 // Calls body(begin, end) on disjoint pieces [begin, end) that together cover [0, count),
@@ -37,4 +39,18 @@ void parallel_ranges(int64_t count, int64_t grain, Body&& body) {
     using plain = std::remove_reference_t<Body>;
     parallel_detail::run(count, grain, [](void* c, int64_t b, int64_t e) { (*static_cast<plain*>(c))(b, e); },
                          const_cast<void*>(static_cast<const void*>(&body)));
+}
+
+// Runs here() on this thread while beside() runs as a task of the pool, which a thread
+// left without work picks up (this one too, once here() is done); with one thread,
+// here() and then beside(). Returns when both are done. The two must not share what
+// they write.
+template <typename Beside, typename Here>
+void run_beside(Beside&& beside, Here&& here) {
+    using plain_beside = std::remove_reference_t<Beside>;
+    using plain_here = std::remove_reference_t<Here>;
+    parallel_detail::run_beside([](void* c) { (*static_cast<plain_beside*>(c))(); },
+                                const_cast<void*>(static_cast<const void*>(&beside)),
+                                [](void* c) { (*static_cast<plain_here*>(c))(); },
+                                const_cast<void*>(static_cast<const void*>(&here)));
 }

@@ -67,11 +67,13 @@ struct cell_pass {
 // Cells gathered for the surface in large series, so that it can spread one series
 // over its threads; kept from pass to pass. Each cell of a series has a fixed place in
 // `corners` (4 points, or polygon_capacity when it is clipped to the box), so that the
-// series is built over the threads too.
+// series is built over the threads too. With several threads two of them take turns:
+// one is painted while the next is built.
 struct cell_series {
     static constexpr size_t points = size_t(1) << 17;
     std::vector<POLYGON> list;
     std::vector<POINTL> corners;
+    size_t plain = 0;  // leading entries of `list` known to be 4 points at their fixed place
 };
 
 struct wire_pass {
@@ -80,14 +82,14 @@ struct wire_pass {
 };
 
 // The buffers of the mesh views, process-wide: one cell_pass per model slot (and one
-// for a model record outside the slots), shared series and wire buffers. They only
-// spare work; what a pass draws never depends on them.
+// for a model record outside the slots), the two shared series and the wire buffers.
+// They only spare work; what a pass draws never depends on them.
 struct view_buffers {
     cell_pass demo[demo_slot_count];
     cell_pass ascii[ascii_slot_count];
     cell_pass other;
     const model* other_owner = nullptr;
-    cell_series series;
+    cell_series series[2];
     wire_pass wire;
 };
 
@@ -174,12 +176,22 @@ bool compute_cells(const scene_context& s, const body& b, const body_proj& p, ce
 }
 
 // Hands the cells of `order` to the surface, clipped to the box when box_mode is 1, in
-// long series built over the threads.
-void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series) {
+// long series built over the threads: each series is built while the surface paints the
+// one before, so that threads done with their tiles build the next.
+void paint_cells(const scene_context& s, const cell_pass& c, cell_series (&series)[2]) {
     const bool clipped = s.box_mode == 1;
     const size_t stride = clipped ? size_t(polygon_capacity) : 4;
     const size_t per_series = cell_series::points / stride;
-    if (!room_for(series.list, per_series) || !room_for(series.corners, cell_series::points)) {
+    // With one thread a series is built after the one before is painted, into the same room.
+    const int buffers_used = thread_count() > 1 ? 2 : 1;
+    bool room = true;
+    for (int b = 0; b < buffers_used; ++b) {
+        cell_series& one = series[b];
+        const POINTL* kept = one.corners.data();
+        room = room && room_for(one.list, per_series) && room_for(one.corners, cell_series::points);
+        if (one.corners.data() != kept) one.plain = 0;  // the list points into the old room
+    }
+    if (!room) {
         // No room for long series: the short ones of polygon_batch paint the same.
         polygon_batch batch(s);
         polygon_buffer cell;
@@ -194,13 +206,17 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series
         }
         return;
     }
-    POLYGON* list = series.list.data();
-    POINTL* corners = series.corners.data();
     const int32_t* order = c.order.data();
     const POINTL* device = c.device.data();
     const int32_t r = c.r;
-    for (int32_t first = 0; first < c.count; first += int32_t(per_series)) {
+    // Builds the series of the cells from `first` into `into`; returns its polygons.
+    auto build = [&](int32_t first, cell_series& into) -> ULONG {
+        POLYGON* list = into.list.data();
+        POINTL* corners = into.corners.data();
         const int32_t cells = std::min<int32_t>(c.count - first, int32_t(per_series));
+        // The list of unclipped cells is the same from series to series: written once.
+        const int64_t written = clipped ? 0 : int64_t(into.plain);
+        into.plain = clipped ? 0 : std::max(into.plain, size_t(cells));
         // A cell the box leaves nothing of gets an empty polygon, which the surface passes over.
         parallel_ranges(cells, 4096, [&](int64_t from, int64_t end) {
             polygon_buffer cell;
@@ -212,7 +228,7 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series
                     to[1] = device[k + r];
                     to[2] = device[k + r + 1];
                     to[3] = device[k + 1];
-                    list[at] = POLYGON{4, to};
+                    if (at >= written) list[at] = POLYGON{4, to};
                     continue;
                 }
                 cell.points[0] = device[k];
@@ -227,14 +243,26 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series& series
                 list[at] = POLYGON{ULONG(n), to};
             }
         });
-        ULONG polygons = ULONG(cells);
-        if (clipped) {
-            // The surfaces that record what they are given see only what is painted.
-            polygons = 0;
-            for (int32_t at = 0; at < cells; ++at)
-                if (list[at].ulPoints != 0) list[polygons++] = list[at];
-        }
-        if (polygons > 0) draw_polygon_series(s.hps, polygons, list, POLYGON_BOUNDARY, POLYGON_EXCL);
+        if (!clipped) return ULONG(cells);
+        // The surfaces that record what they are given see only what is painted.
+        ULONG polygons = 0;
+        for (int32_t at = 0; at < cells; ++at)
+            if (list[at].ulPoints != 0) list[polygons++] = list[at];
+        return polygons;
+    };
+    if (c.count <= 0) return;
+    ULONG ready = build(0, series[0]);
+    for (int32_t first = 0, now = 0; first < c.count; first += int32_t(per_series), now = (now + 1) % buffers_used) {
+        const int32_t next = first + int32_t(per_series);
+        ULONG following = 0;
+        auto paint = [&] {
+            if (ready > 0) draw_polygon_series(s.hps, ready, series[now].list.data(), POLYGON_BOUNDARY, POLYGON_EXCL);
+        };
+        if (next < c.count)
+            run_beside([&] { following = build(next, series[(now + 1) % buffers_used]); }, paint);
+        else
+            paint();
+        ready = following;
     }
 }
 
