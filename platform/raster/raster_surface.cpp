@@ -191,8 +191,9 @@ bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
     const int32_t x_max = std::max({points[0].x, points[1].x, points[2].x, points[3].x});
     const int32_t y_min = std::min({points[0].y, points[1].y, points[2].y, points[3].y});
     const int32_t y_max = std::max({points[0].y, points[1].y, points[2].y, points[3].y});
-    if (x_max - x_min >= tiny_side || y_max - y_min >= tiny_side || x_min < t.clip.x0 || x_max >= t.clip.x1 ||
-        y_min < t.clip.y0 || y_max >= t.clip.y1)
+    // Inside the clip the spans fit 32 bits.
+    if (x_min < t.clip.x0 || x_max >= t.clip.x1 || y_min < t.clip.y0 || y_max >= t.clip.y1 ||
+        x_max - x_min >= tiny_side || y_max - y_min >= tiny_side)
         return false;
     POINTL corners[4];
     uint32_t arrangement = 0;

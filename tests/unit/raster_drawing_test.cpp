@@ -4,6 +4,7 @@
 // polygons; the invert mix; patterns and colours; window fills and far figures.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -456,6 +457,12 @@ TEST(raster_surface, every_small_mesh_cell_of_a_series_is_its_fill_with_its_edge
         for (int k = 0; k < 4; ++k) shape.push_back({base.x + offset(rng), base.y + offset(rng)});
         ASSERT_EQ(series_cell(7, 7, shape), fill_then_edges(7, 7, shape)) << listed(shape);
     }
+    // Corners as far out as device points go, a small cell beside them.
+    constexpr LONG low = INT32_MIN, high = INT32_MAX;
+    for (const std::vector<POINTL>& shape : {std::vector<POINTL>{{low, low}, {1, 1}, {2, 1}, {1, 2}},
+                                            std::vector<POINTL>{{2, 2}, {high, 2}, {high, high}, {2, high}},
+                                            std::vector<POINTL>{{low, 3}, {high, 3}, {high, 4}, {low, 4}}})
+        ASSERT_EQ(series_cell(7, 7, shape), fill_then_edges(7, 7, shape)) << listed(shape);
 }
 
 // Long edges of every slope over 1 to 33 rows, leaning either way: where each row of
