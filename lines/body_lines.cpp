@@ -111,34 +111,8 @@ void set_grid_line(const grid& g, surf_line* line, pdot* from, pdot* to) {
 // ---- Cell orientations near the sweep -----------------------------------------------
 // The diagonal choice compares each cell with its corner neighbours, and the silhouette
 // test with its neighbours above and to the right: the 13- and 24-orientations of three
-// rows of cells are kept, so each pass over a band of rows computes each once.
-
-struct cell_orientation {
-    vec3 o13, o24;
-};
-
-class orientation_rows {
-public:
-    explicit orientation_rows(const grid& g) : g_(g), rows_(3 * static_cast<size_t>(g.nv)) {}
-
-    // Computes row i of cells, replacing row i - 3.
-    void compute(int32_t i) {
-        const dot* low = &g_.dot_at(i, 0);
-        const dot* high = &g_.dot_at(i + 1, 0);
-        for (int32_t j = 0; j < g_.nv; ++j) {
-            cell_orientation& c = slot(i, j);
-            cell_orientations(low[j], high[j], high[j + 1], low[j + 1], c.o13, c.o24);
-        }
-    }
-    const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
-
-private:
-    size_t index(int32_t i, int32_t j) const { return static_cast<size_t>(i % 3) * g_.nv + j; }
-    cell_orientation& slot(int32_t i, int32_t j) { return rows_[index(i, j)]; }
-
-    const grid& g_;
-    std::vector<cell_orientation> rows_;
-};
+// rows of cells are kept (orientation_rows), so each pass over a band of rows computes
+// each once.
 
 // The diagonal codes of two rows of cells: the row whose wings are being set and the
 // row above it, which may belong to another thread's band and so is not read back
@@ -306,7 +280,7 @@ uint8_t cell_wings(grid& g, const orientation_rows& o, const code_rows& code, in
 
 // Rows [first, end): kept orientations of rows i - 1 .. i + 1 while row i is laid out.
 void build_rows(grid& g, int32_t first, int32_t end, uint8_t* marks) {
-    orientation_rows o(g);
+    orientation_rows o(g.b);
     code_rows code(g.nv);
     const auto choose_row = [&](int32_t i) {
         for (int32_t j = 0; j < g.nv; ++j) code.set(i, j, choose_diagonal(g, o, i, j));

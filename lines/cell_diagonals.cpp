@@ -5,37 +5,6 @@
 #include "lines/orientation.h"
 #include "platform/parallel_loops.h"
 
-namespace {
-
-struct cell_orientation {
-    vec3 o13, o24;
-};
-
-// The orientations of three rows of cells, row i in slot i % 3, so that each cell's
-// are computed once for the rows on either side of it.
-class orientation_rows {
-public:
-    explicit orientation_rows(const body& b) : b_(b), rows_(3 * size_t(b.nv)) {}
-    // Row i of cells, as the line table works them out: both orientations of a cell at
-    // once, from its corners in the rows of dots i and i + 1.
-    void compute(int32_t i) {
-        const dot* low = &b_.dots[i * (b_.nv + 1) + 1];
-        const dot* high = low + (b_.nv + 1);
-        for (int32_t j = 0; j < b_.nv; ++j) {
-            cell_orientation& c = rows_[index(i, j)];
-            cell_orientations(low[j], high[j], high[j + 1], low[j + 1], c.o13, c.o24);
-        }
-    }
-    const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
-
-private:
-    size_t index(int32_t i, int32_t j) const { return size_t(i % 3) * size_t(b_.nv) + size_t(j); }
-    const body& b_;
-    std::vector<cell_orientation> rows_;
-};
-
-}  // namespace
-
 void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
     along_24.clear();
     if (b.nu < 1 || b.nv < 1 || (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) > b.dots.size()) return;

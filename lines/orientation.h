@@ -2,6 +2,10 @@
 // choose each cell's diagonal and find the silhouette. Read the dots; write nothing.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "lines/vec3.h"
 #include "model/model.h"
 
@@ -88,6 +92,33 @@ bool diagonal_joins_24(int32_t nu, int32_t nv, const Orientations& o, int32_t i,
                                     up && left ? &o.at(i + 1, j - 1).o24 : nullptr, o.at(i, j).o24);
     return !(a <= c);
 }
+// Both orientations of a cell, as cell_orientations gives them.
+struct cell_orientation {
+    vec3 o13, o24;
+};
+
+// The orientations of three rows of cells of a body, row i in slot i % 3: a sweep over
+// the rows that compares each cell with its neighbours on either side computes each
+// cell's once.
+class orientation_rows {
+public:
+    explicit orientation_rows(const body& b) : b_(b), rows_(3 * static_cast<size_t>(b.nv)) {}
+    // Computes row i of cells, from the rows of dots i and i + 1, replacing row i - 3.
+    void compute(int32_t i) {
+        const dot* low = &grid_dot(b_, i, 0);
+        const dot* high = &grid_dot(b_, i + 1, 0);
+        for (int32_t j = 0; j < b_.nv; ++j) {
+            cell_orientation& c = rows_[index(i, j)];
+            cell_orientations(low[j], high[j], high[j + 1], low[j + 1], c.o13, c.o24);
+        }
+    }
+    const cell_orientation& at(int32_t i, int32_t j) const { return rows_[index(i, j)]; }
+
+private:
+    size_t index(int32_t i, int32_t j) const { return static_cast<size_t>(i % 3) * static_cast<size_t>(b_.nv) + j; }
+    const body& b_;
+    std::vector<cell_orientation> rows_;
+};
 // The view_angle2 product across the line a-b of two cells with 24-orientations
 // `here` and `there`, seen from `eye_point`.
 inline float facing_product(vec3 eye_point, const dot& a, const dot& b, vec3 here, vec3 there) {
