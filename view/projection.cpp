@@ -243,38 +243,61 @@ void setup_image_grid(body_proj& p) {
 
 namespace {
 
-// Sifts t down from l in the heap a[l..ir]: while it is below the larger child, that
-// child moves up. The child choice is an addition, not a branch (random keys mispredict
-// it). A table beyond the second-level cache (`deep`) also has the slots two to four
-// levels down the path fetched, every line of them, so that they arrive in time from the
-// next cache; for smaller tables that costs more than it saves.
+// A sift under way down the heap: the slot t (key q) that is sifted and the hole it has
+// reached.
+template <typename Slot>
+struct sift_in_air {
+    int64_t i = 0;   // the hole
+    int64_t ir = 0;  // the end of its heap
+    int level = 0;   // the hole's level, the top being 0
+    float q = 0;
+    Slot t{};
+};
+
+inline int heap_level(int64_t i) { return 63 - __builtin_clzll(static_cast<uint64_t>(i)); }
+
+// One level of the sift `s` down the heap a[1..s.ir]: while its slot is below the larger
+// child, that child moves up; false once the slot is put in place. The child choice is
+// an addition, not a branch (random keys mispredict it). A table beyond the second-level
+// cache (`deep`) also has the slots two to four levels down the path fetched, every line
+// of them, so that they arrive in time from the next cache; for smaller tables that
+// costs more than it saves.
+template <typename Slot, typename KeyOf>
+inline bool sift_one_level(Slot* a, sift_in_air<Slot>& s, KeyOf key_of, bool deep) {
+    constexpr int64_t per_line = 64 / static_cast<int64_t>(sizeof(Slot));
+    const int64_t j0 = 2 * s.i;
+    if (j0 < s.ir) {
+        if (4 * j0 <= s.ir) __builtin_prefetch(&a[4 * j0]);
+        if (deep && 32 * j0 + 3 * per_line <= s.ir) {
+            __builtin_prefetch(&a[8 * j0]);
+            __builtin_prefetch(&a[16 * j0]);
+            __builtin_prefetch(&a[16 * j0 + per_line]);
+            __builtin_prefetch(&a[32 * j0]);
+            __builtin_prefetch(&a[32 * j0 + per_line]);
+            __builtin_prefetch(&a[32 * j0 + 2 * per_line]);
+            __builtin_prefetch(&a[32 * j0 + 3 * per_line]);
+        }
+        const int64_t j = j0 + (key_of(a[j0]) < key_of(a[j0 + 1]) ? 1 : 0);
+        if (s.q < key_of(a[j])) {
+            a[s.i] = a[j];
+            s.i = j;
+            ++s.level;
+            return true;
+        }
+    } else if (j0 == s.ir && s.q < key_of(a[j0])) {
+        a[s.i] = a[j0];
+        s.i = j0;
+    }
+    a[s.i] = s.t;
+    return false;
+}
+
+// Sifts t down from l in the heap a[l..ir], level by level.
 template <typename Slot, typename KeyOf>
 inline void sift(Slot* a, int64_t l, int64_t ir, Slot t, KeyOf key_of, bool deep) {
-    constexpr int64_t per_line = 64 / static_cast<int64_t>(sizeof(Slot));
-    const float q = key_of(t);
-    int64_t i = l;
-    int64_t j = 2 * l;
-    for (; j < ir; j *= 2) {
-        if (4 * j <= ir) __builtin_prefetch(&a[4 * j]);
-        if (deep && 32 * j + 3 * per_line <= ir) {
-            __builtin_prefetch(&a[8 * j]);
-            __builtin_prefetch(&a[16 * j]);
-            __builtin_prefetch(&a[16 * j + per_line]);
-            __builtin_prefetch(&a[32 * j]);
-            __builtin_prefetch(&a[32 * j + per_line]);
-            __builtin_prefetch(&a[32 * j + 2 * per_line]);
-            __builtin_prefetch(&a[32 * j + 3 * per_line]);
-        }
-        j += key_of(a[j]) < key_of(a[j + 1]) ? 1 : 0;
-        if (!(q < key_of(a[j]))) break;
-        a[i] = a[j];
-        i = j;
+    sift_in_air<Slot> s{l, ir, 0, key_of(t), t};
+    while (sift_one_level(a, s, key_of, deep)) {
     }
-    if (j == ir && q < key_of(a[j])) {
-        a[i] = a[j];
-        i = j;
-    }
-    a[i] = t;
 }
 
 // The extraction of heap_sort_slots from the heap a[1..ir] on: the largest slot left goes
@@ -292,54 +315,20 @@ void extract_one_by_one(Slot* a, int64_t ir, KeyOf key_of, bool deep) {
     }
 }
 
-// The extraction with two sifts in the air: a sift waits on the load of the children it
-// compares at every level, and a second sift down the heap behind it fills that wait.
-// The later one starts only when the earlier one has left the top two levels and can no
+// Heaps below this many slots finish one sift at a time.
+constexpr int64_t least_paired_heap = 64;
+// Tables up to this size take two sifts at a time.
+constexpr size_t most_paired_bytes = size_t{4} << 20;
+
+// The extraction of heap_sort_slots over a[1..n], a heap, two sifts at a time. A sift
+// waits on the load of the children it compares at every level, and a second sift down
+// the heap behind it fills that wait. The later one starts only when the earlier one has left the top two levels and can no
 // longer reach the slot the later one takes from the end, and it steps down a level only
 // while the earlier one is at least two levels below it: it then reads only slots the
 // earlier one has finished with and writes only slots the earlier one will not read
 // again, so every slot sees the reads and writes of the one-by-one extraction and the
 // order comes out the same. Only for tables that the deeper caches hold: beyond them
 // both sifts wait on the same misses.
-template <typename Slot>
-struct sift_in_air {
-    int64_t i = 0;   // the hole
-    int64_t ir = 0;  // the end of its heap
-    int level = 0;   // the hole's level, the top being 0
-    float q = 0;
-    Slot t{};
-};
-
-inline int heap_level(int64_t i) { return 63 - __builtin_clzll(static_cast<uint64_t>(i)); }
-
-// One level of the sift `s` down the heap, as one round of sift()'s loop; false once it
-// has put its slot in place.
-template <typename Slot, typename KeyOf>
-inline bool sift_one_level(Slot* a, sift_in_air<Slot>& s, KeyOf key_of) {
-    const int64_t j0 = 2 * s.i;
-    if (j0 < s.ir) {
-        if (4 * j0 <= s.ir) __builtin_prefetch(&a[4 * j0]);
-        const int64_t j = j0 + (key_of(a[j0]) < key_of(a[j0 + 1]) ? 1 : 0);
-        if (s.q < key_of(a[j])) {
-            a[s.i] = a[j];
-            s.i = j;
-            ++s.level;
-            return true;
-        }
-    } else if (j0 == s.ir && s.q < key_of(a[j0])) {
-        a[s.i] = a[j0];
-        s.i = j0;
-    }
-    a[s.i] = s.t;
-    return false;
-}
-
-// Heaps below this many slots finish one sift at a time.
-constexpr int64_t least_paired_heap = 64;
-// Tables up to this size take two sifts at a time.
-constexpr size_t most_paired_bytes = size_t{4} << 20;
-
-// The extraction of heap_sort_slots over a[1..n], a heap, two sifts at a time.
 template <typename Slot, typename KeyOf>
 void extract_in_pairs(Slot* a, int64_t n, KeyOf key_of) {
     sift_in_air<Slot> lead, trail;
@@ -359,13 +348,13 @@ void extract_in_pairs(Slot* a, int64_t n, KeyOf key_of) {
             }
         }
         if (!leading) break;
-        if (!sift_one_level(a, lead, key_of)) {
+        if (!sift_one_level(a, lead, key_of, false)) {
             leading = trailing;
             trailing = false;
             if (leading) lead = trail;
             continue;
         }
-        if (trailing && trail.level + 2 <= lead.level && !sift_one_level(a, trail, key_of)) trailing = false;
+        if (trailing && trail.level + 2 <= lead.level && !sift_one_level(a, trail, key_of, false)) trailing = false;
     }
     extract_one_by_one(a, ir, key_of, false);
 }
