@@ -157,6 +157,17 @@ bool may_cover(const depth_target& t, const shaded_vertex* v, int64_t row0, int6
     return finite_corner(v[0]) && finite_corner(v[1]) && finite_corner(v[2]);
 }
 
+// The clip rows [first, last) whose sample lines lie within a triangle's bounds, for a
+// triangle that may_cover passes.
+struct clip_rows {
+    int64_t first, last;
+};
+clip_rows clip_rows_of(const depth_target& t, const shaded_vertex* v) {
+    const float y_low = std::min({v[0].y, v[1].y, v[2].y}), y_high = std::max({v[0].y, v[1].y, v[2].y});
+    return {std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - t.sample_y))),
+            std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - t.sample_y)))};
+}
+
 void fill_band(const depth_target& t, size_t count, const shaded_vertex* corners, int64_t row0, int64_t row1) {
     for (size_t k = 0; k < count; ++k) {
         const shaded_vertex* v = corners + 3 * k;
@@ -186,11 +197,9 @@ void fill_binned(const depth_target& t, size_t count, const shaded_vertex* corne
             for (size_t k = from; k < to; ++k) {
                 const shaded_vertex* v = corners + 3 * k;
                 if (!may_cover(t, v, t.clip.y0, t.clip.y1)) continue;
-                const float y_low = std::min({v[0].y, v[1].y, v[2].y});
-                const float y_high = std::max({v[0].y, v[1].y, v[2].y});
-                const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - t.sample_y)));
-                const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - t.sample_y))) - 1;
-                for (int64_t b = bands.of(bottom), b1 = bands.of(top); b <= b1; ++b) own[b].push_back(uint32_t(k));
+                const clip_rows rows = clip_rows_of(t, v);
+                for (int64_t b = bands.of(rows.first), b1 = bands.of(rows.last - 1); b <= b1; ++b)
+                    own[b].push_back(uint32_t(k));
             }
         }
     });
@@ -222,12 +231,6 @@ struct corner_reach {
 // an int32_t.
 constexpr float far = 1.0e8f;
 
-// ceil(v) for |v| < far + 1.
-inline int32_t ceil_small(float v) {
-    const int32_t t = int32_t(v);
-    return t + int32_t(float(t) < v);
-}
-
 void reach_of_corners(const depth_target& t, const shaded_vertex* at, int64_t first, int64_t last,
                       corner_reach* out) {
     for (int64_t k = first; k < last; ++k) {
@@ -235,8 +238,8 @@ void reach_of_corners(const depth_target& t, const shaded_vertex* at, int64_t fi
         corner_reach& r = out[k];
         r.known = std::fabs(v.x) < far && std::fabs(v.y) < far;
         r.usable = r.known && finite_corner(v);
-        r.row = r.known ? ceil_small(v.y - t.sample_y) : 0;
-        r.col = r.known ? ceil_small(v.x - t.sample_x) : 0;
+        r.row = r.known ? int32_t(ceil_int(v.y - t.sample_y)) : 0;
+        r.col = r.known ? int32_t(ceil_int(v.x - t.sample_x)) : 0;
     }
 }
 
@@ -339,11 +342,9 @@ bool cell_rows(const depth_target& t, const shaded_mesh& m, const corner_reach* 
     for (int tri = 0; tri < 2; ++tri) {
         mesh_triangle(m, c1, flags, tri, v);
         if (!may_cover(t, v, t.clip.y0, t.clip.y1)) continue;
-        const float y_low = std::min({v[0].y, v[1].y, v[2].y}), y_high = std::max({v[0].y, v[1].y, v[2].y});
-        const int64_t bottom = std::max<int64_t>(t.clip.y0, int64_t(std::ceil(y_low - t.sample_y)));
-        const int64_t top = std::min<int64_t>(t.clip.y1, int64_t(std::ceil(y_high - t.sample_y)));
-        first = any ? std::min(first, bottom) : bottom;
-        last = any ? std::max(last, top) : top;
+        const clip_rows rows = clip_rows_of(t, v);
+        first = any ? std::min(first, rows.first) : rows.first;
+        last = any ? std::max(last, rows.last) : rows.last;
         any = true;
     }
     return any;
