@@ -215,22 +215,11 @@ bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
     return true;
 }
 
-// The whole line from a to b, painted in `colour` where it lies inside `clip`: the
+// The whole line from a to b, painted in `colour` where it lies inside t.clip: the
 // pixels paint_line_inside lights there, for a line that crosses the clip's edge.
 inline void paint_line_clipped(const paint_target& t, POINTL a, POINTL b, uint32_t colour) {
-    const line_walk w = whole_line(a.x, a.y, b.x, b.y);
-    const int64_t major_x = w.x_major ? w.major_sign : 0, major_y = w.x_major ? 0 : w.major_sign;
-    const int64_t minor_x = w.x_major ? 0 : w.minor_sign, minor_y = w.x_major ? w.minor_sign : 0;
-    int64_t x = w.x, y = w.y, error = w.error - w.limit;
-    for (int64_t n = w.count;;) {
-        if (t.clip.contains(x, y)) t.base[t.index_of(x, y)] = colour;
-        if (--n == 0) return;
-        const int64_t next = error + w.increment;
-        const bool take = next >= 0;
-        x += take ? major_x + minor_x : major_x;
-        y += take ? major_y + minor_y : major_y;
-        error = take ? next - w.limit : next;
-    }
+    const line_walk w = clip_line(a.x, a.y, b.x, b.y, t.clip);
+    if (w.count > 0) walk_line(t.base, t.width, t.height, w, false, [colour](uint32_t& p) { p = colour; });
 }
 
 // Fills and outlines a small polygon whose crossings are found: every row wholly, or
@@ -376,13 +365,11 @@ void outlined_polygon(const paint_target& t, POINTL start, const POINTL* points,
     else
         for_each_polygon_span<true>(edge_list, edge_count, y_min, y_max, t.clip, crossings, span);
     const uint32_t colour = t.line;
-    auto paint = [colour](uint32_t& p) { p = colour; };
     bool drawn = false;
     for (int e = 0; e < edges; ++e) {
         if (v[e] == v[e + 1]) continue;
         drawn = true;
-        const line_walk w = clip_line(v[e].x, v[e].y, v[e + 1].x, v[e + 1].y, t.clip);
-        if (w.count > 0) walk_line(t.base, t.width, t.height, w, false, paint);
+        paint_line_clipped(t, v[e], v[e + 1], colour);
     }
     if (!drawn && t.clip.contains(start.x, start.y)) t.base[t.index_of(start.x, start.y)] = colour;
 }
