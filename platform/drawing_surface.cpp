@@ -64,19 +64,10 @@ void drawing_surface::shaded_triangles(size_t count, const shaded_vertex* corner
 
 void drawing_surface::shaded_mesh_triangles(const shaded_mesh& mesh) {
     if (!mesh.corners || !mesh.cells || mesh.rows < 2 || mesh.columns < 2) return;
-    std::vector<shaded_vertex> listed;
+    std::vector<shaded_vertex> listed(6 * (size_t(mesh.columns) - 1));
     for (int32_t i = 0; i + 1 < mesh.rows; ++i) {
-        listed.clear();
-        for (int32_t j = 0; j + 1 < mesh.columns; ++j) {
-            const uint8_t flags = mesh.cells[size_t(i) * size_t(mesh.columns) + size_t(j)];
-            if (!(flags & mesh_cell_drawn)) continue;
-            shaded_vertex v[3];
-            for (int t = 0; t < 2; ++t) {
-                mesh_triangle(mesh, size_t(i) * size_t(mesh.columns) + size_t(j), flags, t, v);
-                listed.insert(listed.end(), v, v + 3);
-            }
-        }
-        shaded_triangles(listed.size() / 3, listed.data());
+        const shaded_vertex* end = list_mesh_row(mesh, i, listed.data());
+        shaded_triangles(size_t(end - listed.data()) / 3, listed.data());
     }
 }
 

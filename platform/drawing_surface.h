@@ -49,6 +49,18 @@ inline void mesh_triangle(const shaded_mesh& mesh, size_t c1, uint8_t flags, int
         for (int e = 0; e < 3; ++e) out[e].w *= mesh.behind_share;
 }
 
+// The triangles of the drawn cells of row i of `mesh`, cell by cell, written from `out`
+// on (room for 6 corners a cell); returns the end of what was written.
+inline shaded_vertex* list_mesh_row(const shaded_mesh& mesh, int32_t i, shaded_vertex* out) {
+    for (int32_t j = 0; j + 1 < mesh.columns; ++j) {
+        const size_t c1 = size_t(i) * size_t(mesh.columns) + size_t(j);
+        const uint8_t flags = mesh.cells[c1];
+        if (!(flags & mesh_cell_drawn)) continue;
+        for (int t = 0; t < 2; ++t, out += 3) mesh_triangle(mesh, c1, flags, t, out);
+    }
+    return out;
+}
+
 // An end of a depth-tested line: device position in pixels and w as above.
 struct depth_point {
     float x = 0, y = 0, w = 0;

@@ -274,13 +274,7 @@ void add_surface_triangles(const model& m, const model_points& points, std::vect
     size_t drawn = 0;
     for (uint8_t flags : points.cells) drawn += flags & mesh_cell_drawn;
     if (out.size() < used + 6 * drawn) out.resize(used + 6 * drawn);
-    for (int32_t i = 0; i + 1 < mesh.rows; ++i)
-        for (int32_t j = 0; j + 1 < mesh.columns; ++j) {
-            const size_t c1 = size_t(i) * size_t(mesh.columns) + size_t(j);
-            const uint8_t flags = points.cells[c1];
-            if (!(flags & mesh_cell_drawn)) continue;
-            for (int t = 0; t < 2; ++t, used += 3) mesh_triangle(mesh, c1, flags, t, &out[used]);
-        }
+    for (int32_t i = 0; i + 1 < mesh.rows; ++i) used = size_t(list_mesh_row(mesh, i, out.data() + used) - out.data());
 }
 
 // Farthest triangle first among the first `used` corners, for surfaces that paint in
@@ -303,7 +297,6 @@ void sort_far_first(std::vector<shaded_vertex>& corners, size_t used) {
 }
 
 // ---- The lines of one model -------------------------------------------------------------
-
 
 float lit_grid_line_shade_of(float length) {
     const float grown = (length - lit_grid_line_min_pixels) / (lit_grid_line_full_pixels - lit_grid_line_min_pixels);
