@@ -145,9 +145,10 @@ bool ties_are_apart(const cell_set& c, const uint64_t* slots, int32_t n,
         }
         if (end - first > most_tied_cells) return false;
         for (int32_t a = first; a < end; ++a) {
-            const cell_bounds ba = bounds_of(c, int32_t(uint32_t(slots[a])));
+            const int32_t ka = int32_t(uint32_t(slots[a]));
+            const cell_bounds ba = bounds_of(c, ka);
             for (int32_t b = a + 1; b < end; ++b) {
-                const int32_t ka = int32_t(uint32_t(slots[a])), kb = int32_t(uint32_t(slots[b]));
+                const int32_t kb = int32_t(uint32_t(slots[b]));
                 if (apart(ba, bounds_of(c, kb))) continue;
                 if (!order_cannot_show(c, ka, kb)) return false;
                 alike.emplace_back(ka, kb);
@@ -237,10 +238,7 @@ int32_t painter_order(const cell_set& c, int32_t* out, order_scratch& scratch, o
         slots[cells++] = uint64_t(key_rank(c.key[k])) << 32 | uint32_t(k);
     }
     const uint64_t* sorted = radix_sort_by_rank(slots, slots + n, cells);
-    if (!ties_are_apart(c, sorted, cells, scratch.alike)) {
-        scratch.alike.clear();
-        return painter_order_by_index_sort(c, out, scratch);
-    }
+    if (!ties_are_apart(c, sorted, cells, scratch.alike)) return painter_order_by_index_sort(c, out, scratch);
     // Farthest cell first, so that nearer cells overpaint it.
     for (int32_t i = 0; i < cells; ++i) out[i] = int32_t(uint32_t(sorted[cells - 1 - i]));
     if (source) *source = order_source::radix;

@@ -29,8 +29,8 @@ struct cell_set {
 struct order_scratch {
     std::vector<uint64_t> slots;   // radix sort: two tables of the drawable cells
     std::vector<int32_t> indexes;  // index_sort's table, 1-based
-    // Cells of equal keys that share pixels, each pair one that the painter paints alike
-    // in either order: the fast order stands only while it still does.
+    // Cells of equal keys that share pixels, each pair one whose order the painter says
+    // cannot show: the fast order stands only while it still says so.
     std::vector<std::pair<int32_t, int32_t>> alike;
 };
 
@@ -39,8 +39,8 @@ enum class order_source { radix, index_sort };
 
 // Writes the drawable cells to `out` (room for n_dots), farthest first, and returns
 // how many there are. Their keys are radix-sorted; cells of equal keys keep that
-// sort's order only when no two of them can share a pixel, or the painter paints each
-// pair of them that can alike in either order, so that the picture is the one
+// sort's order only when no two of them can share a pixel, or the painter says of each
+// pair of them that can that their order cannot show, so that the picture is the one
 // index_sort's order paints. Otherwise, and for NaN keys, index_sort over all n_dots
 // keys decides; `source`, when given, says which. Returns -1 when the working storage
 // cannot be had.
@@ -50,7 +50,7 @@ int32_t painter_order(const cell_set& cells, int32_t* out, order_source* source 
 int32_t painter_order(const cell_set& cells, int32_t* out, order_scratch& scratch, order_source* source = nullptr);
 // Whether an order that painter_order gave in `scratch` still paints index_sort's
 // picture with the painter of `cells` as its attributes stand now: true unless it
-// relied on pairs that this painter no longer paints alike. The cells must be those
+// relied on pairs whose order this painter may now show. The cells must be those
 // the order was made for.
 bool order_still_paints_alike(const cell_set& cells, const order_scratch& scratch);
 

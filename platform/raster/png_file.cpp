@@ -135,8 +135,8 @@ bool encode(const uint32_t* pixels, int w, int h, const indexed_picture* indexed
         return false;
     }
     png_set_write_fn(png, &target, on_write, on_flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h),
-                 indexed ? index_bits(indexed->palette.size()) : 8,
+    const int bits = indexed ? index_bits(indexed->palette.size()) : 8;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), bits,
                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed)
@@ -151,7 +151,6 @@ bool encode(const uint32_t* pixels, int w, int h, const indexed_picture* indexed
     // Every index is one of the palette's by construction: libpng need not check each row.
     if (indexed) png_set_check_for_invalid_index(png, 0);
     png_write_info(png, info);
-    const int bits = indexed ? index_bits(indexed->palette.size()) : 8;
     for (int y = 0; y < h; ++y) {
         if (indexed) {
             const png_byte* indexes = indexed->indexes.data() + static_cast<size_t>(y) * w;
