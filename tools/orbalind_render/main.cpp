@@ -18,6 +18,7 @@
 #include "platform/svg/svg_surface.h"
 #include "platform/window_system.h"
 #include "tools/orbalind_render/headless_scene.h"
+#include "platform/large_pages.h"
 #include "platform/null_window_system.h"
 #include "platform/parallel_loops.h"
 #include "platform/raster/outline_font.h"
@@ -163,4 +164,10 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { end_process(run(argc, argv)); }
+// Room on large pages for the models, the picture and the tables of a 999 x 999 pass.
+constexpr size_t heap_reach = size_t{256} << 20;
+
+int main(int argc, char** argv) {
+    heap_on_large_pages(heap_reach);
+    end_process(run(argc, argv));
+}

@@ -1,0 +1,44 @@
+#include "platform/large_pages.h"
+
+#if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define ORBALIND_LARGE_PAGES 1
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#endif
+
+bool heap_on_large_pages(size_t bytes) {
+#ifdef ORBALIND_LARGE_PAGES
+    constexpr uintptr_t large_page = uintptr_t{2} << 20;
+    // The largest block the allocator will take from its heap rather than map.
+    constexpr int most_heap_block = 32 << 20;
+    // The allocator's own default for the slack it adds when the heap grows.
+    constexpr int usual_top_pad = 128 << 10;
+    constexpr size_t most_reach = size_t{1} << 30;
+    if (bytes == 0 || bytes > most_reach) return false;
+    if (mallopt(M_MMAP_THRESHOLD, most_heap_block) == 0) return false;
+    // Freed blocks stay in the heap: given back, their pages would be taken and cleared
+    // again by the next block.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(most_reach));
+    // One growth of the heap by the whole reach, then the reach advised as one piece: the
+    // heap's later growth would come in pieces the advice does not cover.
+    mallopt(M_TOP_PAD, static_cast<int>(bytes));
+    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+    void* growth = std::malloc(size_t{1} << 20);
+    // The block is the point: it must not be optimised away with its free.
+    asm volatile("" : : "r"(growth) : "memory");
+    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+    std::free(growth);
+    mallopt(M_TOP_PAD, usual_top_pad);
+    if (before == uintptr_t(-1) || after == uintptr_t(-1)) return false;
+    const uintptr_t first = (before + large_page - 1) & ~(large_page - 1);
+    const uintptr_t end = after & ~(large_page - 1);
+    return end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
