@@ -16,15 +16,16 @@ frame_log="$out/frames.log"
 start_program
 wait_for_black_client
 
-# Model3 with a fine mesh, covered, so that a step takes long enough for clicks to queue.
+# Model3 with a fine mesh, covered, so that a step takes longer than a burst of clicks
+# takes to arrive, however fast the machine draws: the clicks then queue behind it.
 choose_demo 3
 wait_window "Model Parameter Region Definition"
 dialog_button o
 wait_window "3D Objects: Mesh Info"
 xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "150"
+xdotool type --delay 20 "400"
 xdotool key --clearmodifiers Tab ctrl+a
-xdotool type --delay 20 "150"
+xdotool type --delay 20 "400"
 dialog_button o
 wait_window "Screen and Observer Menu"
 dialog_button o
