@@ -1,7 +1,12 @@
+// Sections: one triangle, row by row; lists of triangles, in bands of rows; meshes,
+// the reach of their corners; batches of a mesh's small triangles; a mesh's cells, in
+// bands; lines.
 #include "platform/raster/depth_fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -60,6 +65,31 @@ inline int64_t ceil_int(float v) {
     return t + int64_t(float(t) < v);
 }
 
+// w and the colour times w at a pixel, or their steps from one pixel to the next.
+struct span_values {
+    float w, r, g, b;
+};
+
+uint32_t pixel_of(float w, float r, float g, float b) {
+    const float inv = 1.0f / w;
+    return 0xFF000000u | channel(r * inv) << 16 | channel(g * inv) << 8 | channel(b * inv);
+}
+
+// Pixels [x0, x1) of a row of a triangle, the values at x0 given, each next pixel's a
+// step on.
+inline void fill_span(uint32_t* pixels, float* depth, int64_t x0, int64_t x1, span_values v, span_values step) {
+    for (int64_t x = x0; x < x1; ++x) {
+        if (!depth || v.w > depth[x]) {
+            if (depth) depth[x] = v.w;
+            pixels[x] = pixel_of(v.w, v.r, v.g, v.b);
+        }
+        v.w += step.w;
+        v.r += step.r;
+        v.g += step.g;
+        v.b += step.b;
+    }
+}
+
 // One triangle over the clip rows [first, last), those whose sample line y + sample_y
 // lies in [lowest y, highest y) within the band, its sample columns known to meet the
 // clip; its corners must be usable (finite_corner).
@@ -102,24 +132,10 @@ void fill_triangle_rows(const depth_target& t, const shaded_vertex& p, const sha
             planes_set = true;
         }
         const ptrdiff_t row = ptrdiff_t(t.height - 1 - y) * t.width;
-        uint32_t* pixels = t.pixels + row;
-        float* depth = t.depth ? t.depth + row : nullptr;
         const float ox = float(x0) + t.sample_x - a.x, oy = yc - a.y;
-        float w = pw.at0 + pw.dx * ox + pw.dy * oy;
-        float r = pr.at0 + pr.dx * ox + pr.dy * oy;
-        float g = pg.at0 + pg.dx * ox + pg.dy * oy;
-        float bl = pb.at0 + pb.dx * ox + pb.dy * oy;
-        for (int64_t x = x0; x < x1; ++x) {
-            if (!depth || w > depth[x]) {
-                if (depth) depth[x] = w;
-                const float inv = 1.0f / w;
-                pixels[x] = 0xFF000000u | channel(r * inv) << 16 | channel(g * inv) << 8 | channel(bl * inv);
-            }
-            w += pw.dx;
-            r += pr.dx;
-            g += pg.dx;
-            bl += pb.dx;
-        }
+        const span_values at{pw.at0 + pw.dx * ox + pw.dy * oy, pr.at0 + pr.dx * ox + pr.dy * oy,
+                             pg.at0 + pg.dx * ox + pg.dy * oy, pb.at0 + pb.dx * ox + pb.dy * oy};
+        fill_span(t.pixels + row, t.depth ? t.depth + row : nullptr, x0, x1, at, {pw.dx, pr.dx, pg.dx, pb.dx});
     }
 }
 
@@ -273,12 +289,267 @@ void reach_of_mesh(const depth_target& t, const shaded_mesh& m, std::vector<corn
     parallel_ranges(corners, 16384, [&](int64_t first, int64_t last) { reach_of_corners(t, m.corners, first, last, out); });
 }
 
+// ---- Batches of small triangles ----------------------------------------------------------
+
+// The triangles of a fine mesh cover a pixel or two each, and their set-up costs more
+// than their pixels. They are drawn a batch at a time: the corners of each are laid
+// out by quantity, the set-up and the rows of all of them worked out at once, each
+// with the float operations fill_triangle_rows does in the same order, so that each
+// pixel takes the same bits; the pixels are then written triangle by triangle in the
+// order the triangles came, which is all the depth test depends on.
+constexpr int batch_lanes = 8;
+// Lanes worked out in one vector: those of the base instruction set.
+constexpr int vector_lanes = 4;
+// Rows a triangle may span to be worked out with the batch; a taller one is drawn by
+// fill_triangle_rows in its turn.
+constexpr int batch_rows = 8;
+// One bit per row of each lane.
+typedef uint64_t batch_bits;
+
+typedef float lanes_f __attribute__((vector_size(4 * vector_lanes)));
+typedef int32_t lanes_i __attribute__((vector_size(4 * vector_lanes)));
+
+inline lanes_f pick(lanes_i mask, lanes_f a, lanes_f b) { return lanes_f((mask & lanes_i(a)) | (~mask & lanes_i(b))); }
+inline lanes_i pick(lanes_i mask, lanes_i a, lanes_i b) { return (mask & a) | (~mask & b); }
+
+// int32_t(std::ceil(v)) per lane, for |v| < 2^31.
+inline lanes_i ceil_lanes(lanes_f v) {
+    const lanes_i t = __builtin_convertvector(v, lanes_i);
+    return t - (__builtin_convertvector(t, lanes_f) < v);
+}
+
+// A corner standing in the lanes of a batch that holds no triangle.
+const shaded_vertex no_corner{};
+
+struct triangle_batch {
+    // Corner e of the triangle in lane l: corner[e][l], its w times share[l].
+    const shaded_vertex* corner[3][batch_lanes];
+    alignas(32) float share[batch_lanes] = {};
+    // The clip rows [first, last) of each triangle; `rows` the number of them in the
+    // lanes worked out together, 0 in the others.
+    alignas(32) int32_t first[batch_lanes] = {}, last[batch_lanes] = {}, rows[batch_lanes] = {};
+    int count = 0;
+    int most_rows[batch_lanes / vector_lanes] = {};  // of each vector's lanes worked out together
+    uint32_t tall = 0;  // lanes drawn by fill_triangle_rows
+
+    triangle_batch() {
+        for (auto& lanes : corner)
+            for (const shaded_vertex*& c : lanes) c = &no_corner;
+    }
+    // Adds a triangle over the clip rows [from, to), its corners' w times `w_share`;
+    // the batch must have room, and the corners stay where they are until it is drawn.
+    void add(const shaded_vertex& p, const shaded_vertex& q, const shaded_vertex& s, float w_share, int64_t from,
+             int64_t to) {
+        const int l = count++;
+        corner[0][l] = &p;
+        corner[1][l] = &q;
+        corner[2][l] = &s;
+        share[l] = w_share;
+        first[l] = int32_t(from);
+        last[l] = int32_t(to);
+        rows[l] = int32_t(to - from);
+        if (to - from > batch_rows) {
+            tall |= 1u << l;
+            rows[l] = 0;
+        } else {
+            int& most = most_rows[l / vector_lanes];
+            most = std::max(most, int(to - from));
+        }
+    }
+    shaded_vertex corner_of(int e, int l) const {
+        shaded_vertex v = *corner[e][l];
+        v.w *= share[l];
+        return v;
+    }
+};
+
+inline lanes_f lanes_of(const float* q) {
+    lanes_f v;
+    std::memcpy(&v, q, sizeof v);
+    return v;
+}
+
+inline lanes_i lanes_of(const int32_t* q) {
+    lanes_i v;
+    std::memcpy(&v, q, sizeof v);
+    return v;
+}
+
+// One corner of every lane.
+struct corner_lanes {
+    lanes_f x, y, w, r, g, b;
+};
+
+// The corners at `at` laid out by quantity, w times `share`.
+inline corner_lanes gather_corners(const shaded_vertex* const* at, lanes_f share) {
+    corner_lanes c;
+    for (int l = 0; l < vector_lanes; ++l) {
+        const shaded_vertex& v = *at[l];
+        c.x[l] = v.x;
+        c.y[l] = v.y;
+        c.w[l] = v.w;
+        c.r[l] = v.r;
+        c.g[l] = v.g;
+        c.b[l] = v.b;
+    }
+    c.w *= share;
+    return c;
+}
+
+// u and v swapped in the lanes where v comes before u, as put_lower_first orders them.
+inline void put_lower_first(corner_lanes& u, corner_lanes& v) {
+    const lanes_i swap = (v.y < u.y) | ((v.y == u.y) & (v.x < u.x));
+    for (lanes_f corner_lanes::*q : {&corner_lanes::x, &corner_lanes::y, &corner_lanes::w, &corner_lanes::r,
+                                     &corner_lanes::g, &corner_lanes::b}) {
+        const lanes_f first = pick(swap, v.*q, u.*q), second = pick(swap, u.*q, v.*q);
+        u.*q = first;
+        v.*q = second;
+    }
+}
+
+// The rows of the batch worked out: for row k of lane l, slot [k][l], its first and
+// last pixel, the values at the first pixel and that pixel's colour.
+struct batch_rows_out {
+    alignas(32) int32_t x0[batch_rows][batch_lanes], x1[batch_rows][batch_lanes];
+    alignas(32) float w[batch_rows][batch_lanes], r[batch_rows][batch_lanes], g[batch_rows][batch_lanes],
+        b[batch_rows][batch_lanes];
+    alignas(32) uint32_t colour[batch_rows][batch_lanes];
+    alignas(32) float dw[batch_lanes], dr[batch_lanes], dg[batch_lanes], db[batch_lanes];
+};
+
+// Positions within this range have ceilings that fit an int32_t; a lane whose rows
+// meet a position beyond it, or not finite, is drawn by fill_triangle_rows.
+constexpr float tame = 1.0e9f;
+
+inline lanes_i channel_lanes(lanes_f v) {
+    const lanes_i rounded = __builtin_convertvector(v + 0.5f, lanes_i);
+    return pick(v > 0.0f, pick(v >= 255.0f, lanes_i{} + 255, rounded), lanes_i{});
+}
+
+// Works out the rows of the lanes [base, base + vector_lanes) of the batch into `out`;
+// returns the rows that take pixels, bit l * batch_rows + k for row k of lane l, and
+// adds to `tall` the lanes that must be drawn one by one.
+batch_bits work_out_lanes(const depth_target& t, triangle_batch& tb, int base, batch_rows_out& out) {
+    corner_lanes a, b, c;
+    corner_lanes* v[3] = {&a, &b, &c};
+    for (int e = 0; e < 3; ++e)
+        *v[e] = gather_corners(tb.corner[e] + base, lanes_of(tb.share + base));
+    put_lower_first(a, b);
+    put_lower_first(b, c);
+    put_lower_first(a, b);
+    const lanes_f area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    const lanes_i flat = (area == 0.0f) | ~((area - area) == 0.0f);
+    const lanes_f inv_area = 1.0f / area;
+    auto plane_dx = [&](lanes_f qa, lanes_f qb, lanes_f qc) {
+        return ((qb - qa) * (c.y - a.y) - (qc - qa) * (b.y - a.y)) * inv_area;
+    };
+    auto plane_dy = [&](lanes_f qa, lanes_f qb, lanes_f qc) {
+        return ((qc - qa) * (b.x - a.x) - (qb - qa) * (c.x - a.x)) * inv_area;
+    };
+    const lanes_f ar = a.r * a.w, br = b.r * b.w, cr = c.r * c.w;
+    const lanes_f ag = a.g * a.w, bg = b.g * b.w, cg = c.g * c.w;
+    const lanes_f ab = a.b * a.w, bb = b.b * b.w, cb = c.b * c.w;
+    const lanes_f dw = plane_dx(a.w, b.w, c.w), dr = plane_dx(ar, br, cr), dg = plane_dx(ag, bg, cg),
+                  db = plane_dx(ab, bb, cb);
+    const lanes_f ew = plane_dy(a.w, b.w, c.w), er = plane_dy(ar, br, cr), eg = plane_dy(ag, bg, cg),
+                  eb = plane_dy(ab, bb, cb);
+    std::memcpy(out.dw + base, &dw, sizeof dw);
+    std::memcpy(out.dr + base, &dr, sizeof dr);
+    std::memcpy(out.dg + base, &dg, sizeof dg);
+    std::memcpy(out.db + base, &db, sizeof db);
+    const lanes_i first = lanes_of(tb.first + base), rows = lanes_of(tb.rows + base);
+    const lanes_i clip_x0 = lanes_i{} + int32_t(t.clip.x0), clip_x1 = lanes_i{} + int32_t(t.clip.x1);
+    lanes_i wild{};
+    batch_bits taken = 0;
+    for (int k = 0; k < tb.most_rows[base / vector_lanes]; ++k) {
+        const lanes_i in_rows = lanes_i{} + k < rows;
+        const lanes_f yc = __builtin_convertvector(first + k, lanes_f) + t.sample_y;
+        const lanes_f xl = a.x + (yc - a.y) * (c.x - a.x) / (c.y - a.y);
+        const lanes_i below_b = yc < b.y;
+        const lanes_f ex = pick(below_b, a.x, b.x), ey = pick(below_b, a.y, b.y);
+        const lanes_f fx = pick(below_b, b.x, c.x), fy = pick(below_b, b.y, c.y);
+        const lanes_f xs = ex + (yc - ey) * (fx - ex) / (fy - ey);
+        const lanes_f left = pick(xs < xl, xs, xl) - t.sample_x, right = pick(xl < xs, xs, xl) - t.sample_x;
+        const lanes_i sane = (left < tame) & (left > -tame) & (right < tame) & (right > -tame);
+        wild |= in_rows & ~sane;
+        const lanes_i c0 = ceil_lanes(pick(sane, left, lanes_f{})), c1 = ceil_lanes(pick(sane, right, lanes_f{}));
+        const lanes_i x0 = pick(c0 < clip_x0, clip_x0, c0), x1 = pick(clip_x1 < c1, clip_x1, c1);
+        const lanes_i has = in_rows & sane & ~flat & (x0 < x1);
+        const lanes_f ox = __builtin_convertvector(x0, lanes_f) + t.sample_x - a.x, oy = yc - a.y;
+        const lanes_f w = a.w + dw * ox + ew * oy;
+        const lanes_f r = ar + dr * ox + er * oy;
+        const lanes_f g = ag + dg * ox + eg * oy;
+        const lanes_f bl = ab + db * ox + eb * oy;
+        const lanes_f inv = 1.0f / pick(has, w, lanes_f{} + 1.0f);
+        const lanes_i colour = (lanes_i{} + int32_t(0xFF000000u)) | channel_lanes(r * inv) << 16 |
+                               channel_lanes(g * inv) << 8 | channel_lanes(bl * inv);
+        std::memcpy(out.x0[k] + base, &x0, sizeof x0);
+        std::memcpy(out.x1[k] + base, &x1, sizeof x1);
+        std::memcpy(out.w[k] + base, &w, sizeof w);
+        std::memcpy(out.r[k] + base, &r, sizeof r);
+        std::memcpy(out.g[k] + base, &g, sizeof g);
+        std::memcpy(out.b[k] + base, &bl, sizeof bl);
+        std::memcpy(out.colour[k] + base, &colour, sizeof colour);
+        for (int l = 0; l < vector_lanes; ++l) taken |= batch_bits(has[l] & 1) << ((base + l) * batch_rows + k);
+    }
+    for (int l = 0; l < vector_lanes; ++l) {
+        if (!wild[l]) continue;
+        tb.tall |= 1u << (base + l);
+        taken &= ~(((batch_bits(1) << batch_rows) - 1) << ((base + l) * batch_rows));
+    }
+    return taken;
+}
+
+// Draws the triangles of the batch in order and empties it.
+void draw_batch(const depth_target& t, triangle_batch& tb) {
+    for (int l = tb.count; l < batch_lanes; ++l) {
+        tb.rows[l] = 0;
+        for (auto& lanes : tb.corner) lanes[l] = &no_corner;
+    }
+    batch_rows_out out;
+    batch_bits taken = 0;
+    for (int base = 0; base < tb.count; base += vector_lanes)
+        if (tb.most_rows[base / vector_lanes] > 0) taken |= work_out_lanes(t, tb, base, out);
+    // The tall lanes take their turn at their first slot.
+    for (int l = 0; l < tb.count; ++l)
+        if (tb.tall >> l & 1) taken |= batch_bits(1) << (l * batch_rows);
+    while (taken) {
+        const int bit = std::countr_zero(taken);
+        taken &= taken - 1;
+        const int l = bit / batch_rows, k = bit % batch_rows;
+        if (tb.tall >> l & 1) {
+            fill_triangle_rows(t, tb.corner_of(0, l), tb.corner_of(1, l), tb.corner_of(2, l), tb.first[l], tb.last[l]);
+            continue;
+        }
+        const int64_t y = int64_t(tb.first[l]) + k;
+        const ptrdiff_t row = ptrdiff_t(t.height - 1 - y) * t.width;
+        uint32_t* pixels = t.pixels + row;
+        float* depth = t.depth ? t.depth + row : nullptr;
+        const int32_t x0 = out.x0[k][l], x1 = out.x1[k][l];
+        const float w = out.w[k][l];
+        if (!depth || w > depth[x0]) {
+            if (depth) depth[x0] = w;
+            pixels[x0] = out.colour[k][l];
+        }
+        if (x1 - x0 > 1)
+            fill_span(pixels, depth, x0 + 1, x1,
+                      {w + out.dw[l], out.r[k][l] + out.dr[l], out.g[k][l] + out.dg[l], out.b[k][l] + out.db[l]},
+                      {out.dw[l], out.dr[l], out.dg[l], out.db[l]});
+    }
+    tb.count = 0;
+    for (int& most : tb.most_rows) most = 0;
+    tb.tall = 0;
+}
+
+// ---- A mesh's cells -------------------------------------------------------------------
+
 // The two triangles of the cell whose corner 1 is element c1, over rows [row0, row1),
 // as fill_band draws them listed; `usable` as cell_rows says. Usable corners are all
 // known, and each triangle's bounds come from their reach as fill_triangle would work
-// them out.
+// them out; their triangles join `batch`. Any other cell's are drawn at once, after
+// what the batch holds.
 void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, size_t c1,
-                    uint8_t flags, bool usable, int64_t row0, int64_t row1) {
+                    uint8_t flags, bool usable, int64_t row0, int64_t row1, triangle_batch& batch) {
     if (usable) {
         const size_t c2 = c1 + size_t(m.columns), c3 = c2 + 1, c4 = c1 + 1;
         const bool along_24 = flags & mesh_cell_diagonal_24;
@@ -288,20 +559,17 @@ void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, const corner_re
             const int64_t first = std::max<int64_t>(row0, std::min({a.row, b.row, c.row}));
             const int64_t last = std::min<int64_t>(row1, std::max({a.row, b.row, c.row}));
             if (first >= last) continue;
-            if (std::max<int64_t>(t.clip.x0, std::min({a.col, b.col, c.col})) >=
-                std::min<int64_t>(t.clip.x1, std::max({a.col, b.col, c.col})))
-                continue;
-            if (flags & (tri == 0 ? mesh_cell_first_behind : mesh_cell_second_behind)) {
-                shaded_vertex v[3];
-                mesh_triangle(m, c1, flags, tri, v);
-                fill_triangle_rows(t, v[0], v[1], v[2], first, last);
-            } else {
-                const shaded_vertex* at = m.corners;
-                fill_triangle_rows(t, at[corners[tri][0]], at[corners[tri][1]], at[corners[tri][2]], first, last);
-            }
+            const int64_t first_col = std::max<int64_t>(t.clip.x0, std::min({a.col, b.col, c.col}));
+            if (first_col >= std::min<int64_t>(t.clip.x1, std::max({a.col, b.col, c.col}))) continue;
+            const bool behind = flags & (tri == 0 ? mesh_cell_first_behind : mesh_cell_second_behind);
+            const shaded_vertex* at = m.corners;
+            batch.add(at[corners[tri][0]], at[corners[tri][1]], at[corners[tri][2]], behind ? m.behind_share : 1.0f,
+                      first, last);
+            if (batch.count == batch_lanes) draw_batch(t, batch);
         }
         return;
     }
+    draw_batch(t, batch);
     shaded_vertex v[3];
     for (int tri = 0; tri < 2; ++tri) {
         mesh_triangle(m, c1, flags, tri, v);
@@ -352,12 +620,22 @@ bool cell_rows(const depth_target& t, const shaded_mesh& m, const corner_reach* 
 
 void fill_mesh_band(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, int64_t row0,
                     int64_t row1) {
+    triangle_batch batch;
     for_cells(m, 0, m.rows - 1, [&](size_t c1) {
+        const uint8_t flags = m.cells[c1];
+        if (!(flags & mesh_cell_drawn)) return;
+        // A cell of usable corners needs no bounds of its own: its triangles' decide.
+        const size_t c2 = c1 + size_t(m.columns);
+        if (reach[c1].usable & reach[c2].usable & reach[c2 + 1].usable & reach[c1 + 1].usable) {
+            fill_mesh_cell(t, m, reach, c1, flags, true, row0, row1, batch);
+            return;
+        }
         int64_t first = 0, last = 0;
         bool usable = false;
         if (cell_rows(t, m, reach, c1, first, last, usable))
-            fill_mesh_cell(t, m, reach, c1, m.cells[c1], usable, row0, row1);
+            fill_mesh_cell(t, m, reach, c1, flags, usable, row0, row1, batch);
     });
+    draw_batch(t, batch);
 }
 
 // The bins hold corner numbers below this bit, and the bit when the cell's corners are
@@ -385,11 +663,13 @@ void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const corner_
     parallel_ranges(bands.count, 1, [&](int64_t first_band, int64_t last_band) {
         for (int64_t band = first_band; band < last_band; ++band) {
             const int64_t row0 = bands.row0(band), row1 = bands.row0(band + 1);
+            triangle_batch batch;
             for (int64_t slice = 0; slice < slices; ++slice)
                 for (uint32_t entry : bins[size_t(slice * bands.count + band)]) {
                     const size_t c1 = entry & ~usable_cell_bit;
-                    fill_mesh_cell(t, m, reach, c1, m.cells[c1], entry & usable_cell_bit, row0, row1);
+                    fill_mesh_cell(t, m, reach, c1, m.cells[c1], entry & usable_cell_bit, row0, row1, batch);
                 }
+            draw_batch(t, batch);
         }
     });
 }
@@ -401,6 +681,8 @@ int64_t band_count(const depth_target& t) {
     const int64_t rows = t.clip.y1 - t.clip.y0;
     return workers == 1 ? 1 : std::clamp<int64_t>(rows / smallest_band, 1, 4 * workers);
 }
+
+// ---- Lines ------------------------------------------------------------------------------
 
 // Cuts p-q to the part inside `r`, w following; false when nothing of it is inside or an
 // end is not finite.

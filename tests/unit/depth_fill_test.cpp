@@ -285,9 +285,11 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
             }
             listed.insert(listed.end(), two.begin(), two.end());
         }
-    auto draw = [&](int threads, bool as_mesh) {
+    // Smooth edges sample each pixel at points other than its centre.
+    auto draw = [&](int threads, bool as_mesh, bool smooth) {
         set_thread_count(threads);
         raster_surface s(200, 190);
+        s.set_smooth_edges(smooth);
         s.begin_depth_pass();
         if (as_mesh)
             s.shaded_mesh_triangles(mesh);
@@ -296,16 +298,20 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
         return s.buffer();
     };
     const int before = thread_count();
-    const std::vector<uint32_t> expected = draw(1, false);
-    EXPECT_LT(count_of_buffer(expected, black), int(expected.size()) - 100);
-    for (int threads : {1, 4, 3, 16}) EXPECT_EQ(draw(threads, true), expected) << threads << " threads";
+    for (bool smooth : {false, true}) {
+        const std::vector<uint32_t> expected = draw(1, false, smooth);
+        EXPECT_LT(count_of_buffer(expected, black), int(expected.size()) - 100);
+        for (int threads : {1, 4, 3, 16})
+            EXPECT_EQ(draw(threads, true, smooth), expected) << threads << " threads, smooth " << smooth;
+    }
     set_thread_count(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(sizes, shaded_mesh_test,
                          ::testing::Values(mesh_case{"cells_below_a_pixel", 260, 300, 0.6f},
                                            mesh_case{"cells_of_a_few_pixels", 40, 45, 4.3f},
-                                           mesh_case{"one_cell_per_row", 60, 2, 3.0f}),
+                                           mesh_case{"one_cell_per_row", 60, 2, 3.0f},
+                                           mesh_case{"cells_of_about_eight_rows", 21, 22, 8.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(depth_lines, lines_behind_a_surface_are_hidden_and_in_front_shown) {
