@@ -289,6 +289,14 @@ void reach_of_mesh(const depth_target& t, const shaded_mesh& m, std::vector<corn
     parallel_ranges(corners, 16384, [&](int64_t first, int64_t last) { reach_of_corners(t, m.corners, first, last, out); });
 }
 
+// The reach of the corners [from, from + count) of a mesh, element k - from for corner k:
+// the whole mesh's, or the two rows of corners of the cells a band is at.
+struct reach_rows {
+    const corner_reach* at = nullptr;
+    size_t from = 0;
+    const corner_reach& operator[](size_t k) const { return at[k - from]; }
+};
+
 // ---- Batches of small triangles ----------------------------------------------------------
 
 // The triangles of a fine mesh cover a pixel or two each, and their set-up costs more
@@ -548,7 +556,7 @@ void draw_batch(const depth_target& t, triangle_batch& tb) {
 // known, and each triangle's bounds come from their reach as fill_triangle would work
 // them out; their triangles join `batch`. Any other cell's are drawn at once, after
 // what the batch holds.
-void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, size_t c1,
+void fill_mesh_cell(const depth_target& t, const shaded_mesh& m, reach_rows reach, size_t c1,
                     uint8_t flags, bool usable, int64_t row0, int64_t row1, triangle_batch& batch) {
     if (usable) {
         const size_t c2 = c1 + size_t(m.columns), c3 = c2 + 1, c4 = c1 + 1;
@@ -591,7 +599,7 @@ void for_cells(const shaded_mesh& m, int64_t i0, int64_t i1, F&& f) {
 // Whether the cell whose corner 1 is element c1 may take a sample point of the clip,
 // the clip rows it may reach, and whether its corners are usable as they are: from its
 // corners' reach, or where they say nothing from its triangles'.
-bool cell_rows(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, size_t c1, int64_t& first,
+bool cell_rows(const depth_target& t, const shaded_mesh& m, reach_rows reach, size_t c1, int64_t& first,
                int64_t& last, bool& usable) {
     const uint8_t flags = m.cells[c1];
     if (!(flags & mesh_cell_drawn)) return false;
@@ -618,23 +626,34 @@ bool cell_rows(const depth_target& t, const shaded_mesh& m, const corner_reach* 
     return any;
 }
 
-void fill_mesh_band(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, int64_t row0,
-                    int64_t row1) {
+// A band's cells in order, the reach of their corners worked out a row of corners at a
+// time as the cells come to it: storage that stays in the cache, and no pass of its own.
+void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
+    const size_t columns = size_t(m.columns);
+    std::vector<corner_reach> two_rows(2 * columns);
+    reach_of_corners(t, m.corners, 0, int64_t(columns), two_rows.data() + columns);
     triangle_batch batch;
-    for_cells(m, 0, m.rows - 1, [&](size_t c1) {
-        const uint8_t flags = m.cells[c1];
-        if (!(flags & mesh_cell_drawn)) return;
-        // A cell of usable corners needs no bounds of its own: its triangles' decide.
-        const size_t c2 = c1 + size_t(m.columns);
-        if (reach[c1].usable & reach[c2].usable & reach[c2 + 1].usable & reach[c1 + 1].usable) {
-            fill_mesh_cell(t, m, reach, c1, flags, true, row0, row1, batch);
-            return;
+    for (int64_t i = 0; i + 1 < m.rows; ++i) {
+        // Rows i and i + 1 of corners.
+        const size_t row = size_t(i) * columns;
+        std::copy(two_rows.begin() + ptrdiff_t(columns), two_rows.end(), two_rows.begin());
+        reach_of_corners(t, m.corners + row + columns, 0, int64_t(columns), two_rows.data() + columns);
+        const reach_rows reach{two_rows.data(), row};
+        for (size_t c1 = row; c1 + 1 < row + columns; ++c1) {
+            const uint8_t flags = m.cells[c1];
+            if (!(flags & mesh_cell_drawn)) continue;
+            // A cell of usable corners needs no bounds of its own: its triangles' decide.
+            const size_t c2 = c1 + columns;
+            if (reach[c1].usable & reach[c2].usable & reach[c2 + 1].usable & reach[c1 + 1].usable) {
+                fill_mesh_cell(t, m, reach, c1, flags, true, row0, row1, batch);
+                continue;
+            }
+            int64_t first = 0, last = 0;
+            bool usable = false;
+            if (cell_rows(t, m, reach, c1, first, last, usable))
+                fill_mesh_cell(t, m, reach, c1, flags, usable, row0, row1, batch);
         }
-        int64_t first = 0, last = 0;
-        bool usable = false;
-        if (cell_rows(t, m, reach, c1, first, last, usable))
-            fill_mesh_cell(t, m, reach, c1, flags, usable, row0, row1, batch);
-    });
+    }
     draw_batch(t, batch);
 }
 
@@ -643,7 +662,7 @@ void fill_mesh_band(const depth_target& t, const shaded_mesh& m, const corner_re
 constexpr uint32_t usable_cell_bit = 1u << 31;
 
 // As fill_binned, cell by cell: each band draws the cells that reach its rows, in order.
-void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, const corner_reach* reach, const row_bands& bands) {
+void fill_mesh_binned(const depth_target& t, const shaded_mesh& m, reach_rows reach, const row_bands& bands) {
     const int64_t cell_rows_count = m.rows - 1;
     const int64_t cells = cell_rows_count * (int64_t(m.columns) - 1);
     const int64_t slices = std::min({bands.count, (cells + 4095) / 4096, cell_rows_count});
@@ -712,21 +731,20 @@ void fill_shaded_triangles(const depth_target& t, size_t count, const shaded_ver
 
 void fill_shaded_mesh(const depth_target& t, const shaded_mesh& m) {
     if (!m.corners || !m.cells || m.rows < 2 || m.columns < 2 || t.clip.empty() || !t.pixels) return;
-    std::vector<corner_reach> storage = kept_reach.take();
-    reach_of_mesh(t, m, storage);
-    const corner_reach* reach = storage.data();
     const int64_t bands = band_count(t);
     const row_bands split{t.clip.y0, t.clip.y1 - t.clip.y0, bands};
-    if (bands == 1)
-        fill_mesh_band(t, m, reach, t.clip.y0, t.clip.y1);
-    else if (size_t(m.rows) * size_t(m.columns) < size_t(usable_cell_bit))
-        fill_mesh_binned(t, m, reach, split);
-    else
+    if (bands == 1) {
+        fill_mesh_band(t, m, t.clip.y0, t.clip.y1);
+    } else if (size_t(m.rows) * size_t(m.columns) < size_t(usable_cell_bit)) {
+        std::vector<corner_reach> storage = kept_reach.take();
+        reach_of_mesh(t, m, storage);
+        fill_mesh_binned(t, m, reach_rows{storage.data(), 0}, split);
+        kept_reach.give_back(std::move(storage));
+    } else {
         parallel_ranges(bands, 1, [&](int64_t first, int64_t last) {
-            for (int64_t band = first; band < last; ++band)
-                fill_mesh_band(t, m, reach, split.row0(band), split.row0(band + 1));
+            for (int64_t band = first; band < last; ++band) fill_mesh_band(t, m, split.row0(band), split.row0(band + 1));
         });
-    kept_reach.give_back(std::move(storage));
+    }
 }
 
 void draw_depth_lines(const depth_target& t, size_t count, const depth_point* ends, uint32_t colour,
