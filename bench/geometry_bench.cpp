@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -98,6 +99,29 @@ void sort_random_keys(benchmark::State& state) {
         benchmark::DoNotOptimize(order.data());
     }
 }
-BENCHMARK(sort_random_keys)->Arg(40401)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(sort_random_keys)->Arg(40401)->Arg(100000)->Arg(250000)->Arg(400000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Painter's keys of a side x side mesh seen from off its corner: squared distances to
+// the cell centres of a rippled surface, row after row as the cells are numbered, kept
+// to 1/100 so that a few percent of them tie, as the cells of a real view do.
+void sort_cell_keys(benchmark::State& state) {
+    const int32_t side = int32_t(state.range(0));
+    const int32_t n = side * side;
+    std::vector<float> key(n + 1);
+    for (int32_t r = 0; r < side; ++r) {
+        for (int32_t c = 0; c < side; ++c) {
+            const float x = -1.0f + 2.0f * float(c) / float(side), y = -1.0f + 2.0f * float(r) / float(side);
+            const float z = 0.1f * std::sin(10.0f * std::sqrt(x * x + y * y));
+            const float dx = x - 90.0f, dy = y - 120.0f, dz = z - 60.0f;
+            key[1 + r * side + c] = std::round(100.0f * (dx * dx + dy * dy + dz * dz)) / 100.0f;
+        }
+    }
+    std::vector<int32_t> order(n + 1);
+    for (auto _ : state) {
+        index_sort(n, key.data(), order.data());
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(sort_cell_keys)->ArgName("side")->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

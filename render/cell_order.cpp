@@ -25,14 +25,6 @@ constexpr int32_t most_tied_cells = 16;
 // moved a crossing point onto the box by a pixel.
 constexpr int64_t clip_slack = 2;
 
-// A key's rank: for keys that are not NaN, unsigned order is float order, -0 equal to 0.
-uint32_t key_rank(float key) {
-    const float k = key == 0.0f ? 0.0f : key;
-    uint32_t bits;
-    std::memcpy(&bits, &k, sizeof bits);
-    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-}
-
 struct cell_bounds {
     int64_t x_min, x_max, y_min, y_max;
 };

@@ -3,10 +3,13 @@
 #include "view/projection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "model/busy_pointer.h"
 #include "platform/bounds.h"
@@ -243,14 +246,18 @@ void setup_image_grid(body_proj& p) {
 
 namespace {
 
+// The key type that key_of gives for a slot.
+template <typename Slot, typename KeyOf>
+using key_type = decltype(std::declval<KeyOf>()(std::declval<const Slot&>()));
+
 // A sift under way down the heap: the slot t (key q) that is sifted and the hole it has
 // reached.
-template <typename Slot>
+template <typename Slot, typename Key>
 struct sift_in_air {
     int64_t i = 0;   // the hole
     int64_t ir = 0;  // the end of its heap
     int level = 0;   // the hole's level, the top being 0
-    float q = 0;
+    Key q{};
     Slot t{};
 };
 
@@ -263,7 +270,7 @@ inline int heap_level(int64_t i) { return 63 - __builtin_clzll(static_cast<uint6
 // of them, so that they arrive in time from the next cache; for smaller tables that
 // costs more than it saves.
 template <typename Slot, typename KeyOf>
-inline bool sift_one_level(Slot* a, sift_in_air<Slot>& s, KeyOf key_of, bool deep) {
+inline bool sift_one_level(Slot* a, sift_in_air<Slot, key_type<Slot, KeyOf>>& s, KeyOf key_of, bool deep) {
     constexpr int64_t per_line = 64 / static_cast<int64_t>(sizeof(Slot));
     const int64_t j0 = 2 * s.i;
     if (j0 < s.ir) {
@@ -295,7 +302,7 @@ inline bool sift_one_level(Slot* a, sift_in_air<Slot>& s, KeyOf key_of, bool dee
 // Sifts t down from l in the heap a[l..ir], level by level.
 template <typename Slot, typename KeyOf>
 inline void sift(Slot* a, int64_t l, int64_t ir, Slot t, KeyOf key_of, bool deep) {
-    sift_in_air<Slot> s{l, ir, 0, key_of(t), t};
+    sift_in_air<Slot, key_type<Slot, KeyOf>> s{l, ir, 0, key_of(t), t};
     while (sift_one_level(a, s, key_of, deep)) {
     }
 }
@@ -331,7 +338,8 @@ constexpr size_t most_paired_bytes = size_t{4} << 20;
 // both sifts wait on the same misses.
 template <typename Slot, typename KeyOf>
 void extract_in_pairs(Slot* a, int64_t n, KeyOf key_of) {
-    sift_in_air<Slot> lead, trail;
+    using in_air = sift_in_air<Slot, key_type<Slot, KeyOf>>;
+    in_air lead, trail;
     bool leading = false, trailing = false;
     int64_t ir = n;
     for (;;) {
@@ -343,7 +351,7 @@ void extract_in_pairs(Slot* a, int64_t n, KeyOf key_of) {
                 const Slot t = a[ir];
                 a[ir] = a[1];
                 --ir;
-                (leading ? trail : lead) = sift_in_air<Slot>{1, ir, 0, key_of(t), t};
+                (leading ? trail : lead) = in_air{1, ir, 0, key_of(t), t};
                 (leading ? trailing : leading) = true;
             }
         }
@@ -366,8 +374,8 @@ constexpr int split_depth = 4;
 // Fewest slots for which the subtrees are built over the threads.
 constexpr int64_t split_least = int64_t(1) << 16;
 
-// The heap sort of a 1-based table of n slots, ordered by key_of(slot). Both layouts
-// below run exactly these steps, so equal keys end in the same order.
+// The heap sort of a 1-based table of n slots, ordered by key_of(slot). Every layout
+// below runs exactly these steps, so equal keys end in the same order.
 template <typename Slot, typename KeyOf>
 void heap_sort_slots(int64_t n, Slot* a, KeyOf key_of) {
     const bool deep = static_cast<size_t>(n) * sizeof(Slot) > (size_t{1} << 20);
@@ -406,14 +414,53 @@ struct keyed_index {
     int32_t index;
 };
 
+// A NaN-free key as an unsigned integer in the same order, equal keys equal: the child
+// comparison then takes an integer compare and a carry, not a float compare and a flag,
+// on the chain of dependent loads that a sift is.
+struct ranked_index {
+    uint32_t rank;
+    int32_t index;
+};
+
 // A child pair (2j, 2j + 1) of the table shares one cache line.
 constexpr std::align_val_t table_alignment{64};
 
 struct aligned_table_deleter {
-    void operator()(keyed_index* p) const { ::operator delete[](p, table_alignment); }
+    void operator()(void* p) const { ::operator delete[](p, table_alignment); }
 };
 
+static_assert(sizeof(keyed_index) == sizeof(ranked_index) && alignof(keyed_index) == alignof(ranked_index));
+
+// Fills slots[1..n] with the keys' ranks and indexes; false, the table unfinished, if a
+// key is NaN (NaN compares false with every key, which no rank can do).
+bool fill_ranked(int32_t n, const float* key, ranked_index* slots) {
+    std::atomic<bool> nan{false};
+    parallel_ranges(n, 65536, [&](int64_t from, int64_t end) {
+        bool seen = false;
+        for (int64_t j = from + 1; j <= end; ++j) {
+            seen |= std::isnan(key[j]);
+            slots[j] = {key_rank(key[j]), int32_t(j)};
+        }
+        if (seen) nan.store(true, std::memory_order_relaxed);
+    });
+    return !nan.load();
+}
+
+template <typename Slot>
+void copy_out_indexes(int32_t n, const Slot* slots, int32_t* order) {
+    parallel_ranges(n, 65536, [&](int64_t from, int64_t end) {
+        for (int64_t j = from + 1; j <= end; ++j) order[j] = slots[j].index;
+    });
+}
+
 }  // namespace
+
+// Adding +0 makes -0 into +0; a negative key has all its bits turned, a positive one
+// only its sign bit.
+uint32_t key_rank(float key) {
+    const uint32_t bits = std::bit_cast<uint32_t>(key + 0.0f);
+    return bits ^ (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) | 0x80000000u);
+}
 
 void index_sort(int32_t n, const float* key, int32_t* order) {
     if (n <= 0) return;
@@ -424,21 +471,25 @@ void index_sort(int32_t n, const float* key, int32_t* order) {
     // Sorting the keys along with their indexes saves a dependent load per comparison;
     // without room for that copy the table of indexes is sorted in place.
     const size_t bytes = (static_cast<size_t>(n) + 1) * sizeof(keyed_index);
-    std::unique_ptr<keyed_index, aligned_table_deleter> table(
-        static_cast<keyed_index*>(::operator new[](bytes, table_alignment, std::nothrow)));
+    std::unique_ptr<void, aligned_table_deleter> table(::operator new[](bytes, table_alignment, std::nothrow));
     if (!table) {
         for (int32_t j = 1; j <= n; ++j) order[j] = j;
         heap_sort_slots(n, order, [key](int32_t t) { return key[t]; });
         return;
     }
-    keyed_index* slots = table.get();
+    // Ranks compare as the keys do, so both tables take the same steps.
+    auto* ranked = static_cast<ranked_index*>(table.get());
+    if (fill_ranked(n, key, ranked)) {
+        heap_sort_slots(n, ranked, [](const ranked_index& t) { return t.rank; });
+        copy_out_indexes(n, ranked, order);
+        return;
+    }
+    auto* keyed = static_cast<keyed_index*>(table.get());
     parallel_ranges(n, 65536, [&](int64_t from, int64_t end) {
-        for (int64_t j = from + 1; j <= end; ++j) slots[j] = {key[j], int32_t(j)};
+        for (int64_t j = from + 1; j <= end; ++j) keyed[j] = {key[j], int32_t(j)};
     });
-    heap_sort_slots(n, slots, [](const keyed_index& t) { return t.key; });
-    parallel_ranges(n, 65536, [&](int64_t from, int64_t end) {
-        for (int64_t j = from + 1; j <= end; ++j) order[j] = slots[j].index;
-    });
+    heap_sort_slots(n, keyed, [](const keyed_index& t) { return t.key; });
+    copy_out_indexes(n, keyed, order);
 }
 
 // ---- Reprojection ---------------------------------------------------------------------

@@ -31,6 +31,9 @@ void setup_image_grid(body_proj& p);
 // 1..n sorted by key[order[k]]; equal keys come in the order this heap sort leaves
 // them. Needs no other storage. n <= 0 does nothing.
 void index_sort(int32_t n, const float* key, int32_t* order);
+// A key's rank: for keys that are not NaN, unsigned order is the keys' order, -0 equal
+// to +0. NaN has a rank that means nothing.
+uint32_t key_rank(float key);
 // Applies the pending translation, rotation and scaling (clearing their bits),
 // projects again and refreshes the wire box (a full reprojection only) and the image
 // grid. Allocates nothing.

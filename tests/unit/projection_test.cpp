@@ -215,6 +215,13 @@ TEST_F(projection_test, index_sort_matches_the_step_by_step_procedure) {
         {"with NaN", [&] { return one_in(rng) == 0 ? nan : float(few(rng)); }},
         // Mesh cell keys: squared distances near 155^2, a few cells to each float.
         {"cell keys", [&] { return 24025.0f + 0.001f * float(int(400 * spread(rng))); }},
+        // Both signs, both zeros, infinities and a subnormal, each often tied.
+        {"extremes",
+         [&] {
+             const float inf = std::numeric_limits<float>::infinity();
+             const float value[] = {-inf, -2.5f, -1e-40f, -0.0f, 0.0f, 1e-40f, 3.0f, inf};
+             return value[few(rng) + 4 * (one_in(rng) % 2)];
+         }},
     };
     const kept_thread_count guard;
     for (const kind& k : kinds) {
@@ -235,6 +242,26 @@ TEST_F(projection_test, index_sort_matches_the_step_by_step_procedure) {
                         << k.name << ", n = " << n << ", round " << round << ", " << threads << " threads";
                 }
             }
+        }
+    }
+}
+
+// One NaN is enough to make the whole table compare as floats, wherever it lies.
+TEST_F(projection_test, index_sort_matches_the_procedure_with_a_lone_nan) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> cell(0, 400);
+    const int32_t n = 140000;
+    const kept_thread_count guard;
+    for (int32_t at : {1, n / 2, n}) {
+        std::vector<float> key(n + 1, 0.0f);
+        for (int32_t j = 1; j <= n; ++j) key[j] = 24025.0f + 0.001f * float(cell(rng));
+        key[at] = std::numeric_limits<float>::quiet_NaN();
+        const std::vector<int32_t> want = reference_index_sort(key);
+        for (int threads : {1, 4}) {
+            set_thread_count(threads);
+            std::vector<int32_t> order(n + 1, 0);
+            index_sort(n, key.data(), order.data());
+            ASSERT_EQ(order, want) << "NaN at " << at << ", " << threads << " threads";
         }
     }
 }
