@@ -61,7 +61,9 @@ bool index_colours(const uint32_t* pixels, size_t count, indexed_picture& out) {
     png_byte last_index = 0;
     for (size_t k = 0; k < count;) {
         // Pictures are mostly long runs of one colour: those are taken a block at a time.
-        if (k + run <= count && same_colour_run(pixels + k, last)) {
+        // A pixel of another colour than the last starts no block, and the lit surfaces'
+        // many colours are taken pixel by pixel without looking further.
+        if (((pixels[k] ^ last) & 0xFFFFFF) == 0 && k + run <= count && same_colour_run(pixels + k, last)) {
             std::memset(indexes + k, last_index, run);
             k += run;
             continue;
