@@ -9,6 +9,9 @@
 #include <cstring>
 #include <mutex>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/depth_line_clip.h"
 #include "platform/parallel_loops.h"
@@ -391,6 +394,23 @@ struct corner_lanes {
 // The corners at `at` laid out by quantity, w times `share`.
 inline corner_lanes gather_corners(const shaded_vertex* const* at, lanes_f share) {
     corner_lanes c;
+#if defined(__SSE2__)
+    static_assert(vector_lanes == 4 && sizeof(shaded_vertex) == 6 * sizeof(float));
+    // x, y, w and r of each corner in one load, g and b in another, turned about.
+    __m128 xywr[4], gb[4];
+    for (int l = 0; l < 4; ++l) {
+        xywr[l] = _mm_loadu_ps(&at[l]->x);
+        gb[l] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&at[l]->g)));
+    }
+    _MM_TRANSPOSE4_PS(xywr[0], xywr[1], xywr[2], xywr[3]);
+    const __m128 low = _mm_unpacklo_ps(gb[0], gb[1]), high = _mm_unpacklo_ps(gb[2], gb[3]);
+    c.x = lanes_f(xywr[0]);
+    c.y = lanes_f(xywr[1]);
+    c.w = lanes_f(xywr[2]);
+    c.r = lanes_f(xywr[3]);
+    c.g = lanes_f(_mm_movelh_ps(low, high));
+    c.b = lanes_f(_mm_movehl_ps(high, low));
+#else
     for (int l = 0; l < vector_lanes; ++l) {
         const shaded_vertex& v = *at[l];
         c.x[l] = v.x;
@@ -400,6 +420,7 @@ inline corner_lanes gather_corners(const shaded_vertex* const* at, lanes_f share
         c.g[l] = v.g;
         c.b[l] = v.b;
     }
+#endif
     c.w *= share;
     return c;
 }
