@@ -61,11 +61,6 @@ void orientations_of_row(size_t nv, const row_of_vectors& low, const row_of_vect
     }
 }
 
-// vec_dot of element j of `a` and element k of `b`.
-inline float dot_of(const row_of_vectors& a, size_t j, const row_of_vectors& b, size_t k) {
-    return vec_dot({a.x[j], a.y[j], a.z[j]}, {b.x[k], b.y[k], b.z[k]});
-}
-
 // The orientations of three rows of cells, row i in slot i % 3.
 struct three_rows {
     orientation_row* rows[3];
