@@ -1,5 +1,6 @@
 #include "platform/drawing_surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -46,6 +47,26 @@ bool to_point(float x, float y, POINTL& out) {
 }
 
 }  // namespace
+
+void drawing_surface::mesh_cell_series(const mesh_cell_order& cells, ULONG options, ULONG model) {
+    if (!cells.points || !cells.order) return;
+    constexpr size_t batch = 256;
+    POLYGON list[batch];
+    POINTL corners[batch * 4];
+    for (size_t first = 0; first < cells.count; first += batch) {
+        const size_t n = std::min(batch, cells.count - first);
+        for (size_t at = 0; at < n; ++at) {
+            const POINTL* p = cells.points + cells.order[first + at];
+            POINTL* to = corners + 4 * at;
+            to[0] = p[0];
+            to[1] = p[cells.columns];
+            to[2] = p[cells.columns + 1];
+            to[3] = p[1];
+            list[at] = POLYGON{4, to};
+        }
+        polygon_series(ULONG(n), list, options, model);
+    }
+}
 
 void drawing_surface::shaded_triangles(size_t count, const shaded_vertex* corners) {
     if (!corners) return;

@@ -61,6 +61,17 @@ inline shaded_vertex* list_mesh_row(const shaded_mesh& mesh, int32_t i, shaded_v
     return out;
 }
 
+// The cells of a mesh in the order they are painted: the cell at index k of `points`
+// (the grid's device points, `columns` to a grid row) has corners k, k + columns,
+// k + columns + 1 and k + 1, and order[0 .. count) lists the k of the cells to paint,
+// first painted first.
+struct mesh_cell_order {
+    const POINTL* points = nullptr;
+    int32_t columns = 0;
+    const int32_t* order = nullptr;
+    size_t count = 0;
+};
+
 // An end of a depth-tested line: device position in pixels and w as above.
 struct depth_point {
     float x = 0, y = 0, w = 0;
@@ -109,6 +120,10 @@ public:
             polygons(1, &list[k], options, model);
         }
     }
+    // The cells of `cells` painted as polygon_series paints the list of their corners in
+    // that order, each starting at its corner k. The default hands them to
+    // polygon_series a few at a time.
+    virtual void mesh_cell_series(const mesh_cell_order& cells, ULONG options, ULONG model);
     // Where polygon_series with these options and the attributes as they stand paints
     // polygon `p` within the `width` x `height` pixels from `origin` (its lower-left
     // pixel): marks[(y - origin.y) * width + (x - origin.x)] is 1 where the polygon leaves

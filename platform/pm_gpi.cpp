@@ -54,6 +54,12 @@ LONG draw_polygon_series(HPS hps, ULONG count, const POLYGON* polygons, ULONG op
     return 1;
 }
 
+LONG draw_mesh_cell_series(HPS hps, const mesh_cell_order& cells, ULONG options, ULONG model) {
+    if (!hps || !cells.points || !cells.order) return 0;
+    hps->mesh_cell_series(cells, options, model);
+    return 1;
+}
+
 BOOL GpiSetColor(HPS hps, LONG colour) {
     if (!hps) return 0;
     hps->set_color(colour);

@@ -20,6 +20,8 @@ LONG GpiPolygons(HPS hps, ULONG count, const POLYGON* polygons, ULONG options, U
 // Not a platform call but our own batch form of it: each polygon filled by itself, as
 // GpiPolygons fills one polygon with the current position at its first point.
 LONG draw_polygon_series(HPS hps, ULONG count, const POLYGON* polygons, ULONG options, ULONG model);
+// The same for the cells of a mesh, listed by their first corners in painting order.
+LONG draw_mesh_cell_series(HPS hps, const mesh_cell_order& cells, ULONG options, ULONG model);
 BOOL GpiSetColor(HPS hps, LONG colour);
 BOOL GpiSetBackColor(HPS hps, LONG colour);
 BOOL GpiSetBackMix(HPS hps, LONG mix);

@@ -64,16 +64,15 @@ struct cell_pass {
     order_scratch scratch;
 };
 
-// Cells gathered for the surface in large series, so that it can spread one series
-// over its threads; kept from pass to pass. Each cell of a series has a fixed place in
-// `corners` (4 points, or polygon_capacity when it is clipped to the box), so that the
-// series is built over the threads too. With several threads two of them take turns:
-// one is painted while the next is built.
+// Cells clipped to the box, gathered for the surface in large series, so that it can
+// spread one series over its threads; kept from pass to pass. Each cell of a series has
+// a fixed place in `corners` (polygon_capacity points), so that the series is built
+// over the threads too. With several threads two of them take turns: one is painted
+// while the next is built.
 struct cell_series {
     static constexpr size_t points = size_t(1) << 17;
     std::vector<POLYGON> list;
     std::vector<POINTL> corners;
-    size_t plain = 0;  // leading entries of `list` known to be 4 points at their fixed place
 };
 
 struct wire_pass {
@@ -175,22 +174,17 @@ bool compute_cells(const scene_context& s, const body& b, const body_proj& p, ce
     return changed.load();
 }
 
-// Hands the cells of `order` to the surface, clipped to the box when box_mode is 1, in
-// long series built over the threads: each series is built while the surface paints the
-// one before, so that threads done with their tiles build the next.
-void paint_cells(const scene_context& s, const cell_pass& c, cell_series (&series)[2]) {
-    const bool clipped = s.box_mode == 1;
-    const size_t stride = clipped ? size_t(polygon_capacity) : 4;
-    const size_t per_series = cell_series::points / stride;
+// Hands the cells of `order` to the surface clipped to the box, in long series built
+// over the threads: each series is built while the surface paints the one before, so
+// that threads done with their tiles build the next.
+void paint_clipped_cells(const scene_context& s, const cell_pass& c, cell_series (&series)[2]) {
+    constexpr size_t stride = size_t(polygon_capacity);
+    constexpr size_t per_series = cell_series::points / stride;
     // With one thread a series is built after the one before is painted, into the same room.
     const int buffers_used = thread_count() > 1 ? 2 : 1;
     bool room = true;
-    for (int b = 0; b < buffers_used; ++b) {
-        cell_series& one = series[b];
-        const POINTL* kept = one.corners.data();
-        room = room && room_for(one.list, per_series) && room_for(one.corners, cell_series::points);
-        if (one.corners.data() != kept) one.plain = 0;  // the list points into the old room
-    }
+    for (int b = 0; b < buffers_used; ++b)
+        room = room && room_for(series[b].list, per_series) && room_for(series[b].corners, cell_series::points);
     if (!room) {
         // No room for long series: the short ones of polygon_batch paint the same.
         polygon_batch batch(s);
@@ -214,23 +208,12 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series (&serie
         POLYGON* list = into.list.data();
         POINTL* corners = into.corners.data();
         const int32_t cells = std::min<int32_t>(c.count - first, int32_t(per_series));
-        // The list of unclipped cells is the same from series to series: written once.
-        const int64_t written = clipped ? 0 : int64_t(into.plain);
-        into.plain = clipped ? 0 : std::max(into.plain, size_t(cells));
         // A cell the box leaves nothing of gets an empty polygon, which the surface passes over.
         parallel_ranges(cells, 4096, [&](int64_t from, int64_t end) {
             polygon_buffer cell;
             for (int64_t at = from; at < end; ++at) {
                 const int32_t k = order[first + at];
                 POINTL* to = corners + size_t(at) * stride;
-                if (!clipped) {
-                    to[0] = device[k];
-                    to[1] = device[k + r];
-                    to[2] = device[k + r + 1];
-                    to[3] = device[k + 1];
-                    if (at >= written) list[at] = POLYGON{4, to};
-                    continue;
-                }
                 cell.points[0] = device[k];
                 cell.points[1] = device[k + r];
                 cell.points[2] = device[k + r + 1];
@@ -243,14 +226,12 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series (&serie
                 list[at] = POLYGON{ULONG(n), to};
             }
         });
-        if (!clipped) return ULONG(cells);
         // The surfaces that record what they are given see only what is painted.
         ULONG polygons = 0;
         for (int32_t at = 0; at < cells; ++at)
             if (list[at].ulPoints != 0) list[polygons++] = list[at];
         return polygons;
     };
-    if (c.count <= 0) return;
     ULONG ready = build(0, series[0]);
     for (int32_t first = 0, now = 0; first < c.count; first += int32_t(per_series), now = (now + 1) % buffers_used) {
         const int32_t next = first + int32_t(per_series);
@@ -264,6 +245,18 @@ void paint_cells(const scene_context& s, const cell_pass& c, cell_series (&serie
             paint();
         ready = following;
     }
+}
+
+// Hands the cells of `order` to the surface: whole, as the mesh's cells in the painter's
+// order, or clipped to the box when box_mode is 1.
+void paint_cells(const scene_context& s, const cell_pass& c, cell_series (&series)[2]) {
+    if (c.count <= 0) return;
+    if (s.box_mode != 1) {
+        const mesh_cell_order cells{c.device.data(), c.r, c.order.data(), size_t(c.count)};
+        draw_mesh_cell_series(s.hps, cells, POLYGON_BOUNDARY, POLYGON_EXCL);
+        return;
+    }
+    paint_clipped_cells(s, c, series);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <new>
 #include <sys/mman.h>
 
 #include "platform/bounds.h"
@@ -142,6 +144,13 @@ constexpr int64_t least_tile_columns = 16;
 // polygons of a slice.
 constexpr int slices_per_thread = 4;
 constexpr int64_t series_slice_least = 4096;
+// The cells of a mesh are drawn in tiles of the clip, at least this many per thread and
+// none larger than this many pixels, so that a tile's pixels and corner points stay in
+// the cache while its cells are drawn.
+constexpr int cell_tiles_per_thread = 16;
+constexpr int64_t cell_tile_pixels = int64_t(1) << 16;
+constexpr int largest_cell_tile_shift = 8;
+constexpr size_t gathered_cells = 1024;
 
 // The pixels a solid, overpainting outlined polygon is drawn into: the picture, the
 // rectangle it is clipped to and the two colours.
@@ -900,6 +909,216 @@ void raster_surface::polygon_series(ULONG count, const POLYGON* list, ULONG opti
         if (fast && p.ulPoints <= 4 && small_outlined_polygon(position_, p.aPointl, p.ulPoints)) continue;
         polygons(1, &p, options, model);
     }
+}
+
+namespace {
+
+// The four corners of the mesh cell at k, from its first.
+inline void cell_corners(const mesh_cell_order& cells, int32_t k, POINTL out[4]) {
+    const POINTL* p = cells.points + k;
+    out[0] = p[0];
+    out[1] = p[cells.columns];
+    out[2] = p[cells.columns + 1];
+    out[3] = p[1];
+}
+
+struct cell_extent {
+    int32_t x_min, x_max, y_min, y_max;
+};
+
+inline cell_extent extent_of(const POINTL c[4]) {
+    return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].x, c[1].x, c[2].x, c[3].x}),
+            std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+
+}  // namespace
+
+namespace {
+
+// The tiles the cells of a mesh are drawn in: the clip cut into tiles whose sides are
+// powers of two, so that a pixel's tile is found by shifts.
+struct cell_tiles {
+    pixel_rect area;
+    int x_shift = 0, y_shift = 0;
+    int64_t columns = 1, rows = 1;
+
+    int64_t count() const { return rows * columns; }
+    pixel_rect tile(int64_t k) const {
+        const int64_t x0 = area.x0 + ((k % columns) << x_shift), y0 = area.y0 + ((k / columns) << y_shift);
+        return intersect(area, {x0, y0, x0 + (int64_t(1) << x_shift), y0 + (int64_t(1) << y_shift)});
+    }
+};
+
+// Tiles of at most `largest` pixels, and at least `wanted` of them where the sides can
+// be halved down to the least tile sides.
+cell_tiles cell_tiles_over(const pixel_rect& area, int64_t wanted, int64_t largest) {
+    cell_tiles t;
+    t.area = area;
+    const int64_t w = area.x1 - area.x0, h = area.y1 - area.y0;
+    t.x_shift = t.y_shift = largest_cell_tile_shift;
+    while (t.x_shift > 0 && (int64_t(1) << (t.x_shift - 1)) >= w) --t.x_shift;
+    while (t.y_shift > 0 && (int64_t(1) << (t.y_shift - 1)) >= h) --t.y_shift;
+    auto tiles = [&] { return ((w + (int64_t(1) << t.x_shift) - 1) >> t.x_shift) * ((h + (int64_t(1) << t.y_shift) - 1) >> t.y_shift); };
+    const int least_x = std::bit_width(uint64_t(least_tile_columns)) - 1, least_y = std::bit_width(uint64_t(least_tile_rows)) - 1;
+    while ((tiles() < wanted || (int64_t(1) << (t.x_shift + t.y_shift)) > largest) &&
+           (t.x_shift > least_x || t.y_shift > least_y)) {
+        // Halve the longer side, so that the tiles stay near square.
+        if (t.y_shift <= least_y || (t.x_shift > least_x && t.x_shift >= t.y_shift))
+            --t.x_shift;
+        else
+            --t.y_shift;
+    }
+    t.columns = (w + (int64_t(1) << t.x_shift) - 1) >> t.x_shift;
+    t.rows = (h + (int64_t(1) << t.y_shift) - 1) >> t.y_shift;
+    return t;
+}
+
+}  // namespace
+
+namespace {
+
+// Sizes `v` to n elements, leaving room for a quarter more, so that passes of a few
+// more cells than the last find room; false when the heap has none.
+template <typename T>
+bool fit_with_room(std::vector<T>& v, size_t n) {
+    try {
+        if (v.capacity() < n) v.reserve(n + n / 4);
+        v.resize(n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The tile of a cell lying in one tile, marks of cells lying in several or none.
+constexpr uint16_t cell_in_tiles = UINT16_MAX;
+constexpr uint16_t cell_outside = UINT16_MAX - 1;
+constexpr int64_t most_cell_tiles = cell_outside;
+
+}  // namespace
+
+bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
+    const int threads = thread_count();
+    if (threads == 1 || cells.count < tiled_series_min) return false;
+    const pixel_rect clip = intersect(clip_, {0, 0, width_, height_});
+    if (clip.empty()) return false;
+    const int64_t count = int64_t(cells.count);
+    const cell_tiles tiles = cell_tiles_over(clip, int64_t(threads) * cell_tiles_per_thread, cell_tile_pixels);
+    const int64_t n_tiles = tiles.count();
+    if (n_tiles > most_cell_tiles) return false;
+    const int64_t slices = std::min<int64_t>(int64_t(threads) * slices_per_thread,
+                                             (count + series_slice_least - 1) / series_slice_least);
+    if (!fit_with_room(cell_codes_, cells.count) || !fit_with_room(cell_bin_ends_, size_t(slices * n_tiles)))
+        return false;
+    uint16_t* codes = cell_codes_.data();
+    uint32_t* ends = cell_bin_ends_.data();  // by slice and tile: first counts, then where each list ends
+    const int64_t x0 = clip.x0, y0 = clip.y0, x1 = clip.x1 - 1, y1 = clip.y1 - 1;
+    // Calls fn(tile) for every tile the cell with corners c touches.
+    auto for_each_tile = [&](const POINTL c[4], auto&& fn) {
+        const cell_extent e = extent_of(c);
+        const int64_t x_lo = std::max<int64_t>(e.x_min, x0) - x0, x_hi = std::min<int64_t>(e.x_max, x1) - x0;
+        const int64_t y_lo = std::max<int64_t>(e.y_min, y0) - y0, y_hi = std::min<int64_t>(e.y_max, y1) - y0;
+        if (x_lo > x_hi || y_lo > y_hi) return;
+        for (int64_t r = y_lo >> tiles.y_shift, r1 = y_hi >> tiles.y_shift; r <= r1; ++r)
+            for (int64_t col = x_lo >> tiles.x_shift, c1 = x_hi >> tiles.x_shift; col <= c1; ++col)
+                fn(r * tiles.columns + col);
+    };
+    // Each slice of the order finds its cells' tiles and counts them per tile...
+    parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
+        for (int64_t slice = first_slice; slice < end_slice; ++slice) {
+            uint32_t* counts = ends + slice * n_tiles;
+            std::fill(counts, counts + n_tiles, 0u);
+            POINTL block[gathered_cells][4];
+            for (int64_t first = count * slice / slices, to = count * (slice + 1) / slices; first < to;
+                 first += int64_t(gathered_cells)) {
+                const int64_t n = std::min<int64_t>(int64_t(gathered_cells), to - first);
+                for (int64_t at = 0; at < n; ++at) cell_corners(cells, cells.order[first + at], block[at]);
+                for (int64_t at = 0; at < n; ++at) {
+                    int64_t only = -1, touched = 0;
+                    for_each_tile(block[at], [&](int64_t tile) {
+                        ++counts[tile];
+                        only = tile;
+                        ++touched;
+                    });
+                    codes[first + at] = touched == 0 ? cell_outside : touched == 1 ? uint16_t(only) : cell_in_tiles;
+                }
+            }
+        }
+    });
+    // ... the lists are laid out tile by tile, each tile's slices in order...
+    uint64_t total = 0;
+    for (int64_t tile = 0; tile < n_tiles; ++tile)
+        for (int64_t slice = 0; slice < slices; ++slice) {
+            uint32_t& at = ends[slice * n_tiles + tile];
+            total += at;
+            at = uint32_t(total - at);  // where the list starts; it ends there once it is written
+        }
+    // Cells so large that the lists would overflow are drawn one by one.
+    if (total > UINT32_MAX || !fit_with_room(cell_bins_, size_t(total))) return false;
+    int32_t* bins = cell_bins_.data();
+    // ... and each slice writes its cells into them, in the painter's order.
+    parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
+        for (int64_t slice = first_slice; slice < end_slice; ++slice) {
+            uint32_t* next = ends + slice * n_tiles;
+            for (int64_t at = count * slice / slices, to = count * (slice + 1) / slices; at < to; ++at) {
+                const uint16_t code = codes[at];
+                const int32_t k = cells.order[at];
+                if (code < cell_outside) {
+                    bins[next[code]++] = k;
+                } else if (code == cell_in_tiles) {
+                    POINTL c[4];
+                    cell_corners(cells, k, c);
+                    for_each_tile(c, [&](int64_t tile) { bins[next[tile]++] = k; });
+                }
+            }
+        }
+    });
+    // Every tile draws the cells that touch it, clipped to it, in the painter's order:
+    // within a tile the pixels come out as one pass over the order paints them.
+    parallel_ranges(n_tiles, 1, [&](int64_t first_tile, int64_t end_tile) {
+        POINTL block[gathered_cells][4];
+        for (int64_t tile = first_tile; tile < end_tile; ++tile) {
+            const paint_target t{buffer_.data(), width_, height_, tiles.tile(tile), line_pixel_, area_pixel_};
+            const int64_t end = ends[(slices - 1) * n_tiles + tile];
+            for (int64_t first = tile == 0 ? 0 : ends[(slices - 1) * n_tiles + tile - 1]; first < end;
+                 first += int64_t(gathered_cells)) {
+                const int64_t n = std::min<int64_t>(int64_t(gathered_cells), end - first);
+                for (int64_t at = 0; at < n; ++at) cell_corners(cells, bins[first + at], block[at]);
+                for (int64_t at = 0; at < n; ++at) {
+                    const POINTL* c = block[at];
+                    if (::small_outlined_polygon(t, clip, c[0], c, 4)) continue;
+                    outlined_polygon(t, c[0], c, 4);
+                }
+            }
+        }
+    });
+    return true;
+}
+
+void raster_surface::mesh_cell_series(const mesh_cell_order& cells, ULONG options, ULONG model) {
+    if (!cells.points || !cells.order || cells.count == 0) return;
+    if (!small_polygons_fast(options, model) || clip_.empty()) {
+        drawing_surface::mesh_cell_series(cells, options, model);
+        return;
+    }
+    if (!mesh_cells_in_tiles(cells)) {
+        const paint_target t{buffer_.data(), width_, height_, clip_, line_pixel_, area_pixel_};
+        // The corners lie all over the mesh: gathered a block of cells at a time, many are
+        // fetched at once, and then painted.
+        POINTL block[gathered_cells][4];
+        for (size_t first = 0; first < cells.count; first += gathered_cells) {
+            const size_t n = std::min(gathered_cells, cells.count - first);
+            for (size_t at = 0; at < n; ++at) cell_corners(cells, cells.order[first + at], block[at]);
+            for (size_t at = 0; at < n; ++at) {
+                POINTL* c = block[at];
+                if (::small_outlined_polygon(t, clip_, c[0], c, 4)) continue;
+                position_ = c[0];
+                const POLYGON p{4, c};
+                polygons(1, &p, options, model);
+            }
+        }
+    }
+    position_ = cells.points[cells.order[cells.count - 1]];
 }
 
 namespace {

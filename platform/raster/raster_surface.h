@@ -54,6 +54,7 @@ public:
     // Under FM_INVERT every pixel of fill and border is inverted exactly once.
     void polygons(ULONG count, const POLYGON* polygons, ULONG options, ULONG model) override;
     void polygon_series(ULONG count, const POLYGON* list, ULONG options, ULONG model) override;
+    void mesh_cell_series(const mesh_cell_order& cells, ULONG options, ULONG model) override;
     // Up to 64 x 64 pixels, for solid, overpainting outlined polygons.
     bool series_polygon_marks(const POLYGON& p, ULONG options, ULONG model, POINTL origin, int width, int height,
                               uint8_t* marks) const override;
@@ -149,6 +150,8 @@ private:
     // threads; false, having drawn nothing, when one thread or a few polygons do. The
     // current position is left to the caller.
     bool polygon_series_in_tiles(ULONG count, const POLYGON* list);
+    // The same for the cells of a mesh, each tile walking its share of the order.
+    bool mesh_cells_in_tiles(const mesh_cell_order& cells);
     void area_pixel(ptrdiff_t index, int64_t x, int64_t y);
     void line_pixel(uint32_t& p) const;
     // Applies and clears the marks of mask_ inside `r`: border marks in the line
@@ -211,6 +214,12 @@ private:
         int64_t x_min = INT64_MAX, x_max = INT64_MIN, y_min = INT64_MAX, y_max = INT64_MIN;
     };
     std::vector<series_extent> series_extents_;
+    // The cells of a mesh drawn tile by tile: the tile of each cell of the order (or a
+    // mark for several or none), where each slice's list of each tile ends, and the
+    // lists themselves, the first corner of each cell, tile by tile.
+    std::vector<uint16_t> cell_codes_;
+    std::vector<uint32_t> cell_bin_ends_;
+    std::vector<int32_t> cell_bins_;
 
     LONG char_set_ = LCID_DEFAULT;
     // Logical fonts by identifier; a registered identifier may hold no font.

@@ -4,6 +4,7 @@
 // polygons; the invert mix; patterns and colours; window fills and far figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -662,6 +663,75 @@ TEST(raster_surface, long_polygon_series_paints_the_same_for_any_thread_count) {
             POINTL end{};
             GpiQueryCurrentPosition(&series, &end);
             EXPECT_EQ(end, last_start);
+        }
+    }
+}
+
+// The cells of a mesh handed over with their order paint, whatever the number of
+// threads, what the polygons of their corners paint one by one in that order, and leave
+// the current position at the first corner of the last. The meshes are jittered grids
+// of fine cells crossing the tiles and the picture's edges, some cells lying wholly
+// outside, some reaching far out or across many tiles, listed in a shuffled order that
+// leaves some cells out.
+TEST(raster_surface, mesh_cells_paint_as_their_polygons_one_by_one_for_any_thread_count) {
+    const kept_thread_count guard;
+    struct mesh_case {
+        const char* name;
+        int spacing, jitter;  // grid step and how far a point may move from its place
+        int far_every;        // every so many points lies far out; 0 for none
+        LONG mix;
+    };
+    for (const mesh_case c : {mesh_case{"fine cells", 3, 2, 0, FM_OVERPAINT},
+                              mesh_case{"cells under a pixel", 1, 1, 0, FM_OVERPAINT},
+                              mesh_case{"large cells", 45, 30, 0, FM_OVERPAINT},
+                              mesh_case{"far corners", 4, 3, 97, FM_OVERPAINT},
+                              mesh_case{"inverted", 3, 2, 0, FM_INVERT}}) {
+        SCOPED_TRACE(c.name);
+        constexpr int columns = 80, rows = 70;
+        std::mt19937 rng(23);
+        std::uniform_int_distribution<int> jitter(-c.jitter, c.jitter), far(-2000000000, 2000000000);
+        // Point (i, j) at index 1 + i * columns + j; index 0 is never a corner.
+        std::vector<POINTL> points(1 + columns * rows);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j) {
+                POINTL& p = points[size_t(1 + i * columns + j)];
+                p = POINTL{-20 + j * c.spacing + jitter(rng), -15 + i * c.spacing + jitter(rng)};
+                if (c.far_every > 0 && (i * columns + j) % c.far_every == 0) p = POINTL{far(rng), far(rng)};
+            }
+        std::vector<int32_t> order;
+        for (int i = 0; i + 1 < rows; ++i)
+            for (int j = 0; j + 1 < columns; ++j)
+                if ((i * 7 + j) % 11 != 0) order.push_back(1 + i * columns + j);
+        std::shuffle(order.begin(), order.end(), rng);
+        const mesh_cell_order cells{points.data(), columns, order.data(), order.size()};
+
+        auto prepared = [&](raster_surface& s) {
+            fill_background(s);
+            GpiSetColor(&s, CLR_YELLOW);
+            GpiSetMix(&s, c.mix);
+            AREABUNDLE area;
+            area.lColor = CLR_DARKCYAN;
+            GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+        };
+        set_thread_count(1);
+        raster_surface single(240, 160);
+        prepared(single);
+        for (const int32_t k : order) {
+            POINTL corners[4] = {points[size_t(k)], points[size_t(k + columns)], points[size_t(k + columns + 1)],
+                                 points[size_t(k + 1)]};
+            const POLYGON p{4, corners};
+            GpiSetCurrentPosition(&single, &corners[0]);
+            GpiPolygons(&single, 1, &p, POLYGON_BOUNDARY, POLYGON_EXCL);
+        }
+        for (int threads : {1, 2, 3, 8}) {
+            set_thread_count(threads);
+            raster_surface mesh(240, 160);
+            prepared(mesh);
+            draw_mesh_cell_series(&mesh, cells, POLYGON_BOUNDARY, POLYGON_EXCL);
+            ASSERT_EQ(mesh.buffer(), single.buffer()) << threads << " threads";
+            POINTL end{};
+            GpiQueryCurrentPosition(&mesh, &end);
+            EXPECT_EQ(end, points[size_t(order.back())]);
         }
     }
 }
