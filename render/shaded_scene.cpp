@@ -228,16 +228,28 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
         cell_diagonals(b, points.diagonals);
     const uint8_t* along = points.diagonals.size() == size_t(b.nu) * nv ? points.diagonals.data() : nullptr;
     constexpr float wide = lit_grid_line_min_pixels * lit_grid_line_min_pixels;
+    const bool lit = kind == surface_kind::lit;
     std::atomic<bool> any_wide{false};
     parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
         uint8_t seen = 0;
+        // The squared lengths of the edges of a row of cells, each worked out once: along
+        // the row below and above it, and across it at each point.
+        std::vector<float> below(lit ? nv : 0), above(below.size()), across(lit ? nv + 1 : 0);
+        auto along_row = [&](size_t first, std::vector<float>& out) {
+            for (size_t j = 0; j < out.size(); ++j) out[j] = squared_length(at[first + j], at[first + j + 1]);
+        };
+        if (lit) along_row(size_t(i0) * r, below);
         for (int32_t i = int32_t(i0); i < int32_t(i1); ++i) {
+            if (lit) {
+                const size_t row = size_t(i) * r;
+                along_row(row + r, above);
+                for (size_t j = 0; j < across.size(); ++j) across[j] = squared_length(at[row + j], at[row + r + j]);
+            }
             for (int32_t j = 0; j < b.nv; ++j) {
                 const size_t k1 = size_t(i) * r + size_t(j), k2 = k1 + r, k3 = k2 + 1, k4 = k1 + 1;
                 uint8_t flags = 0;
-                if (kind == surface_kind::lit &&
-                    std::min({squared_length(at[k1], at[k4]), squared_length(at[k1], at[k2]),
-                              squared_length(at[k2], at[k3]), squared_length(at[k4], at[k3])}) >= wide)
+                // The edges 1-4, 1-2, 2-3 and 4-3.
+                if (lit && std::min({below[size_t(j)], across[size_t(j)], above[size_t(j)], across[size_t(j) + 1]}) >= wide)
                     flags |= lit_cell_wide;
                 if (at[k1].w > 0 && at[k2].w > 0 && at[k3].w > 0 && at[k4].w > 0) {
                     flags |= mesh_cell_drawn;
@@ -254,6 +266,7 @@ void cell_flags(const model& m, surface_kind kind, model_points& points) {
                 cells[k1] = flags;
                 seen |= flags;
             }
+            below.swap(above);
         }
         if (seen & lit_cell_wide) any_wide.store(true, std::memory_order_relaxed);
     });
