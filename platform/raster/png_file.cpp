@@ -149,7 +149,10 @@ bool encode(const uint32_t* pixels, int w, int h, const indexed_picture* indexed
     // one colour are what there is to find, and looking only for them makes it smaller.
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
+    // A picture of many colours (lit surfaces, colours by height, smooth edges) has few
+    // runs across its surfaces but repeats along them: zlib's own matching finds those,
+    // and is as fast.
+    png_set_compression_strategy(png, indexed && bits < 8 ? Z_RLE : Z_DEFAULT_STRATEGY);
     // Every index is one of the palette's by construction: libpng need not check each row.
     if (indexed) png_set_check_for_invalid_index(png, 0);
     png_write_info(png, info);
