@@ -102,8 +102,8 @@ void sort_random_keys(benchmark::State& state) {
 BENCHMARK(sort_random_keys)->Arg(40401)->Arg(100000)->Arg(250000)->Arg(400000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Painter's keys of a side x side mesh seen from off its corner: squared distances to
-// the cell centres of a rippled surface, row after row as the cells are numbered, kept
-// to 1/100 so that a few percent of them tie, as the cells of a real view do.
+// the cell centres of a rippled surface, row after row as the cells are numbered. About
+// 5 % of them tie with another in float, as the cells of a real view do.
 void sort_cell_keys(benchmark::State& state) {
     const int32_t side = int32_t(state.range(0));
     const int32_t n = side * side;
@@ -112,8 +112,8 @@ void sort_cell_keys(benchmark::State& state) {
         for (int32_t c = 0; c < side; ++c) {
             const float x = -1.0f + 2.0f * float(c) / float(side), y = -1.0f + 2.0f * float(r) / float(side);
             const float z = 0.1f * std::sin(10.0f * std::sqrt(x * x + y * y));
-            const float dx = x - 90.0f, dy = y - 120.0f, dz = z - 60.0f;
-            key[1 + r * side + c] = std::round(100.0f * (dx * dx + dy * dy + dz * dz)) / 100.0f;
+            const float dx = x - 3.0f, dy = y - 4.0f, dz = z - 2.0f;
+            key[1 + r * side + c] = dx * dx + dy * dy + dz * dz;
         }
     }
     std::vector<int32_t> order(n + 1);
