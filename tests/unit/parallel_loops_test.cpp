@@ -42,7 +42,9 @@ TEST(parallel_loops, run_beside_finishes_both_and_keeps_here_on_the_calling_thre
         EXPECT_EQ(std::count(beside_hits.begin(), beside_hits.end(), 1), 50000);
         EXPECT_EQ(std::count(here_hits.begin(), here_hits.end(), 1), 50000);
         ASSERT_EQ(step.load(), 2);
-        if (threads == 1) EXPECT_LT(here_step, beside_step);
+        if (threads == 1) {
+            EXPECT_LT(here_step, beside_step);
+        }
     }
 }
 
