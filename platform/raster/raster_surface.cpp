@@ -937,16 +937,8 @@ namespace {
 
 // The tiles the cells of a mesh are drawn in: the clip cut into tiles whose sides are
 // powers of two, so that a pixel's tile is found by shifts.
-struct cell_tiles {
-    pixel_rect area;
+struct cell_tiles : series_tiles {
     int x_shift = 0, y_shift = 0;
-    int64_t columns = 1, rows = 1;
-
-    int64_t count() const { return rows * columns; }
-    pixel_rect tile(int64_t k) const {
-        const int64_t x0 = area.x0 + ((k % columns) << x_shift), y0 = area.y0 + ((k / columns) << y_shift);
-        return intersect(area, {x0, y0, x0 + (int64_t(1) << x_shift), y0 + (int64_t(1) << y_shift)});
-    }
 };
 
 // Tiles of at most `largest` pixels, and at least `wanted` of them where the sides can
@@ -968,8 +960,10 @@ cell_tiles cell_tiles_over(const pixel_rect& area, int64_t wanted, int64_t large
         else
             --t.y_shift;
     }
-    t.columns = (w + (int64_t(1) << t.x_shift) - 1) >> t.x_shift;
-    t.rows = (h + (int64_t(1) << t.y_shift) - 1) >> t.y_shift;
+    t.tile_width = int64_t(1) << t.x_shift;
+    t.tile_height = int64_t(1) << t.y_shift;
+    t.columns = (w + t.tile_width - 1) >> t.x_shift;
+    t.rows = (h + t.tile_height - 1) >> t.y_shift;
     return t;
 }
 

@@ -62,6 +62,17 @@ void fill_background(raster_surface& s) {
             s.pixels()[static_cast<size_t>(y) * s.width() + x] = 0xFF000000 | static_cast<uint32_t>(x * 37 + y * 101) * 2654435761u >> 8;
 }
 
+// The patterned background, yellow outlines with `mix` and dark cyan areas, as the
+// series tests paint their cells.
+void prepare_outlined_cells(raster_surface& s, LONG mix) {
+    fill_background(s);
+    GpiSetColor(&s, CLR_YELLOW);
+    GpiSetMix(&s, mix);
+    AREABUNDLE area;
+    area.lColor = CLR_DARKCYAN;
+    GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
+}
+
 int count_non_black(const raster_surface& s) {
     int n = 0;
     for (uint32_t p : s.buffer()) n += p != black;
@@ -639,13 +650,7 @@ TEST(raster_surface, long_polygon_series_paints_the_same_for_any_thread_count) {
             if (!shape.empty()) last_start = shape[0];
         }
 
-        auto prepared = [](raster_surface& s) {
-            fill_background(s);
-            GpiSetColor(&s, CLR_YELLOW);
-            AREABUNDLE area;
-            area.lColor = CLR_DARKCYAN;
-            GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
-        };
+        auto prepared = [](raster_surface& s) { prepare_outlined_cells(s, FM_DEFAULT); };
         set_thread_count(1);
         raster_surface single(200, 150);
         prepared(single);
@@ -705,14 +710,7 @@ TEST(raster_surface, mesh_cells_paint_as_their_polygons_one_by_one_for_any_threa
         std::shuffle(order.begin(), order.end(), rng);
         const mesh_cell_order cells{points.data(), columns, order.data(), order.size()};
 
-        auto prepared = [&](raster_surface& s) {
-            fill_background(s);
-            GpiSetColor(&s, CLR_YELLOW);
-            GpiSetMix(&s, c.mix);
-            AREABUNDLE area;
-            area.lColor = CLR_DARKCYAN;
-            GpiSetAttrs(&s, PRIM_AREA, ABB_COLOR, ABB_SET, &area);
-        };
+        auto prepared = [&](raster_surface& s) { prepare_outlined_cells(s, c.mix); };
         set_thread_count(1);
         raster_surface single(240, 160);
         prepared(single);
