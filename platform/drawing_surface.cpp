@@ -56,12 +56,8 @@ void drawing_surface::mesh_cell_series(const mesh_cell_order& cells, ULONG optio
     for (size_t first = 0; first < cells.count; first += batch) {
         const size_t n = std::min(batch, cells.count - first);
         for (size_t at = 0; at < n; ++at) {
-            const POINTL* p = cells.points + cells.order[first + at];
             POINTL* to = corners + 4 * at;
-            to[0] = p[0];
-            to[1] = p[cells.columns];
-            to[2] = p[cells.columns + 1];
-            to[3] = p[1];
+            mesh_cell_corners(cells, cells.order[first + at], to);
             list[at] = POLYGON{4, to};
         }
         polygon_series(ULONG(n), list, options, model);

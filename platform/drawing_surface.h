@@ -72,6 +72,15 @@ struct mesh_cell_order {
     size_t count = 0;
 };
 
+// The four corners of the cell at k of `cells`, corner k first.
+inline void mesh_cell_corners(const mesh_cell_order& cells, int32_t k, POINTL out[4]) {
+    const POINTL* p = cells.points + k;
+    out[0] = p[0];
+    out[1] = p[cells.columns];
+    out[2] = p[cells.columns + 1];
+    out[3] = p[1];
+}
+
 // An end of a depth-tested line: device position in pixels and w as above.
 struct depth_point {
     float x = 0, y = 0, w = 0;

@@ -1,18 +1,32 @@
 #include "platform/large_pages.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #define ORBALIND_LARGE_PAGES 1
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #endif
 
+bool advise_large_pages(void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t large_page = uintptr_t{2} << 20;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + large_page - 1) & ~(large_page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(large_page - 1);
+    return end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
+#else
+    (void)data;
+    (void)bytes;
+    return false;
+#endif
+}
+
 bool heap_on_large_pages(size_t bytes) {
 #ifdef ORBALIND_LARGE_PAGES
-    constexpr uintptr_t large_page = uintptr_t{2} << 20;
     // The largest block the allocator will take from its heap rather than map.
     constexpr int most_heap_block = 32 << 20;
     // The allocator's own default for the slack it adds when the heap grows.
@@ -33,10 +47,8 @@ bool heap_on_large_pages(size_t bytes) {
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     std::free(growth);
     mallopt(M_TOP_PAD, usual_top_pad);
-    if (before == uintptr_t(-1) || after == uintptr_t(-1)) return false;
-    const uintptr_t first = (before + large_page - 1) & ~(large_page - 1);
-    const uintptr_t end = after & ~(large_page - 1);
-    return end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
+    if (before == uintptr_t(-1) || after == uintptr_t(-1) || after <= before) return false;
+    return advise_large_pages(reinterpret_cast<void*>(before), after - before);
 #else
     (void)bytes;
     return false;

@@ -12,3 +12,8 @@
 // allocator has no such thing, nothing changes. The pages of the reach that are never
 // touched are never taken. True when the reach was advised.
 bool heap_on_large_pages(size_t bytes);
+
+// Asks the system to back the whole 2 MB pages inside [data, data + bytes) with large
+// pages, before anything is written there. Only a hint: where large pages are off,
+// nothing changes. True when the advice was taken.
+bool advise_large_pages(void* data, size_t bytes);

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
 
 #include "platform/bounds.h"
+#include "platform/large_pages.h"
 #include "platform/raster/dense_patterns.h"
 #include "platform/raster/depth_fill.h"
 #include "platform/raster/smooth_fill.h"
@@ -192,14 +192,20 @@ uint32_t tiny_masks_of(uint32_t arrangement, const POINTL* corners) {
     return masks;
 }
 
+struct cell_extent {
+    int32_t x_min, x_max, y_min, y_max;
+};
+
+inline cell_extent extent_of(const POINTL c[4]) {
+    return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].x, c[1].x, c[2].x, c[3].x}),
+            std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+
 // A mesh cell (its first point also its start) drawn from the kept masks; false,
 // drawing nothing, when its corners span more than the box or it is not wholly inside
 // t.clip.
 bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
-    const int32_t x_min = std::min({points[0].x, points[1].x, points[2].x, points[3].x});
-    const int32_t x_max = std::max({points[0].x, points[1].x, points[2].x, points[3].x});
-    const int32_t y_min = std::min({points[0].y, points[1].y, points[2].y, points[3].y});
-    const int32_t y_max = std::max({points[0].y, points[1].y, points[2].y, points[3].y});
+    const auto [x_min, x_max, y_min, y_max] = extent_of(points);
     // Inside the clip the spans fit 32 bits.
     if (x_min < t.clip.x0 || x_max >= t.clip.x1 || y_min < t.clip.y0 || y_max >= t.clip.y1 ||
         x_max - x_min >= tiny_side || y_max - y_min >= tiny_side)
@@ -383,21 +389,6 @@ void outlined_polygon(const paint_target& t, POINTL start, const POINTL* points,
     if (!drawn && t.clip.contains(start.x, start.y)) t.base[t.index_of(start.x, start.y)] = colour;
 }
 
-// Asks the kernel to back the whole 2 MB pages inside [data, data + bytes) with huge
-// pages, before anything is written there: a large picture then costs a handful of page
-// faults instead of one per 4 kB. Only a hint; where huge pages are off nothing changes.
-void advise_huge_pages(void* data, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t huge_page = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge_page - 1) & ~(huge_page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge_page - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 }  // namespace
 
 // ---- Size and pixels --------------------------------------------------------
@@ -416,7 +407,7 @@ void raster_surface::resize(int width, int height) {
         // A fresh buffer, advised while none of its pages is touched yet.
         std::vector<uint32_t>().swap(buffer_);
         buffer_.reserve(count);
-        advise_huge_pages(buffer_.data(), count * sizeof(uint32_t));
+        advise_large_pages(buffer_.data(), count * sizeof(uint32_t));
     }
     buffer_.assign(count, black_pixel);
     mask_.clear();
@@ -913,28 +904,6 @@ void raster_surface::polygon_series(ULONG count, const POLYGON* list, ULONG opti
 
 namespace {
 
-// The four corners of the mesh cell at k, from its first.
-inline void cell_corners(const mesh_cell_order& cells, int32_t k, POINTL out[4]) {
-    const POINTL* p = cells.points + k;
-    out[0] = p[0];
-    out[1] = p[cells.columns];
-    out[2] = p[cells.columns + 1];
-    out[3] = p[1];
-}
-
-struct cell_extent {
-    int32_t x_min, x_max, y_min, y_max;
-};
-
-inline cell_extent extent_of(const POINTL c[4]) {
-    return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].x, c[1].x, c[2].x, c[3].x}),
-            std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
-}
-
-}  // namespace
-
-namespace {
-
 // The tiles the cells of a mesh are drawn in: the clip cut into tiles whose sides are
 // powers of two, so that a pixel's tile is found by shifts.
 struct cell_tiles : series_tiles {
@@ -966,10 +935,6 @@ cell_tiles cell_tiles_over(const pixel_rect& area, int64_t wanted, int64_t large
     t.rows = (h + t.tile_height - 1) >> t.y_shift;
     return t;
 }
-
-}  // namespace
-
-namespace {
 
 // Sizes `v` to n elements, leaving room for a quarter more, so that passes of a few
 // more cells than the last find room; false when the heap has none.
@@ -1026,7 +991,7 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
             for (int64_t first = count * slice / slices, to = count * (slice + 1) / slices; first < to;
                  first += int64_t(gathered_cells)) {
                 const int64_t n = std::min<int64_t>(int64_t(gathered_cells), to - first);
-                for (int64_t at = 0; at < n; ++at) cell_corners(cells, cells.order[first + at], block[at]);
+                for (int64_t at = 0; at < n; ++at) mesh_cell_corners(cells, cells.order[first + at], block[at]);
                 for (int64_t at = 0; at < n; ++at) {
                     int64_t only = -1, touched = 0;
                     for_each_tile(block[at], [&](int64_t tile) {
@@ -1061,7 +1026,7 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
                     bins[next[code]++] = k;
                 } else if (code == cell_in_tiles) {
                     POINTL c[4];
-                    cell_corners(cells, k, c);
+                    mesh_cell_corners(cells, k, c);
                     for_each_tile(c, [&](int64_t tile) { bins[next[tile]++] = k; });
                 }
             }
@@ -1077,7 +1042,7 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
             for (int64_t first = tile == 0 ? 0 : ends[(slices - 1) * n_tiles + tile - 1]; first < end;
                  first += int64_t(gathered_cells)) {
                 const int64_t n = std::min<int64_t>(int64_t(gathered_cells), end - first);
-                for (int64_t at = 0; at < n; ++at) cell_corners(cells, bins[first + at], block[at]);
+                for (int64_t at = 0; at < n; ++at) mesh_cell_corners(cells, bins[first + at], block[at]);
                 for (int64_t at = 0; at < n; ++at) {
                     const POINTL* c = block[at];
                     if (::small_outlined_polygon(t, clip, c[0], c, 4)) continue;
@@ -1102,7 +1067,7 @@ void raster_surface::mesh_cell_series(const mesh_cell_order& cells, ULONG option
         POINTL block[gathered_cells][4];
         for (size_t first = 0; first < cells.count; first += gathered_cells) {
             const size_t n = std::min(gathered_cells, cells.count - first);
-            for (size_t at = 0; at < n; ++at) cell_corners(cells, cells.order[first + at], block[at]);
+            for (size_t at = 0; at < n; ++at) mesh_cell_corners(cells, cells.order[first + at], block[at]);
             for (size_t at = 0; at < n; ++at) {
                 POINTL* c = block[at];
                 if (::small_outlined_polygon(t, clip_, c[0], c, 4)) continue;
@@ -1166,7 +1131,7 @@ void raster_surface::begin_depth_pass() {
         // A fresh depth buffer, advised as the picture buffer is, before it is written.
         std::vector<float>().swap(depth_);
         depth_.reserve(buffer_.size());
-        advise_huge_pages(depth_.data(), buffer_.size() * sizeof(float));
+        advise_large_pages(depth_.data(), buffer_.size() * sizeof(float));
     }
     depth_.assign(buffer_.size(), 0.0f);
     begin_smooth_samples(smooth_room_);

@@ -150,7 +150,8 @@ private:
     // threads; false, having drawn nothing, when one thread or a few polygons do. The
     // current position is left to the caller.
     bool polygon_series_in_tiles(ULONG count, const POLYGON* list);
-    // The same for the cells of a mesh, each tile walking its share of the order.
+    // The same for the cells of a mesh: slices of the order share the cells out to the
+    // tiles, and each tile paints its list in the painter's order.
     bool mesh_cells_in_tiles(const mesh_cell_order& cells);
     void area_pixel(ptrdiff_t index, int64_t x, int64_t y);
     void line_pixel(uint32_t& p) const;
