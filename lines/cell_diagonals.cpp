@@ -64,35 +64,16 @@ void orientations_of_row(size_t nv, const row_of_vectors& low, const row_of_vect
 // The orientations of three rows of cells, row i in slot i % 3.
 struct three_rows {
     orientation_row* rows[3];
-    vec3 o13(int32_t i, int32_t j) const {
-        const row_of_vectors& r = rows[i % 3]->o13;
-        return {r.x[size_t(j)], r.y[size_t(j)], r.z[size_t(j)]};
-    }
-    vec3 o24(int32_t i, int32_t j) const {
-        const row_of_vectors& r = rows[i % 3]->o24;
-        return {r.x[size_t(j)], r.y[size_t(j)], r.z[size_t(j)]};
+    cell_orientation at(int32_t i, int32_t j) const {
+        const orientation_row& r = *rows[i % 3];
+        const size_t k = size_t(j);
+        return {{r.o13.x[k], r.o13.y[k], r.o13.z[k]}, {r.o24.x[k], r.o24.y[k], r.o24.z[k]}};
     }
 };
 
-// outer_agreement of the outer cells' orientations that are there.
-inline float agreement(bool has_first, vec3 first, bool has_second, vec3 second, vec3 own) {
-    if (!has_first && !has_second) return -1.0f;
-    return vec_dot(has_first ? first : own, has_second ? second : own);
-}
-
-// diagonal_joins_24 for cell (i, j), from the orientations kept in `o`.
-bool joins_24(int32_t nu, int32_t nv, const three_rows& o, int32_t i, int32_t j) {
-    const bool up = i + 1 < nu, down = i > 0, right = j + 1 < nv, left = j > 0;
-    const float a = agreement(down && left, down && left ? o.o13(i - 1, j - 1) : vec3{}, up && right,
-                              up && right ? o.o13(i + 1, j + 1) : vec3{}, o.o13(i, j));
-    const float c = agreement(down && right, down && right ? o.o24(i - 1, j + 1) : vec3{}, up && left,
-                              up && left ? o.o24(i + 1, j - 1) : vec3{}, o.o24(i, j));
-    return !(a <= c);
-}
-
 // The diagonals of the cells of a row that has rows of cells below and above it, into
-// `out`, as joins_24 chooses them: the cells with neighbours on every side in a straight
-// loop, the two at the ends of the row one by one.
+// `out`, as diagonal_joins_24 chooses them: the cells with neighbours on every side in
+// a straight loop, the two at the ends of the row one by one.
 void inner_row_diagonals(int32_t nu, int32_t nv, const three_rows& o, int32_t i, uint8_t* __restrict out) {
     const orientation_row& down = *o.rows[(i - 1) % 3];
     const orientation_row& up = *o.rows[(i + 1) % 3];
@@ -115,8 +96,8 @@ void inner_row_diagonals(int32_t nu, int32_t nv, const three_rows& o, int32_t i,
                                            static_cast<double>(d24z[j + 1]) * u24z[j - 1]);
         out[j] = !(a <= c);
     }
-    out[0] = joins_24(nu, nv, o, i, 0);
-    if (nv > 1) out[nv - 1] = joins_24(nu, nv, o, i, nv - 1);
+    out[0] = diagonal_joins_24(nu, nv, o, i, 0);
+    if (nv > 1) out[nv - 1] = diagonal_joins_24(nu, nv, o, i, nv - 1);
 }
 
 // The dots of row i of the grid laid out apart into `out`.
@@ -157,7 +138,7 @@ void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
                 inner_row_diagonals(b.nu, b.nv, o, i, out);
                 continue;
             }
-            for (int32_t j = 0; j < b.nv; ++j) out[j] = joins_24(b.nu, b.nv, o, i, j);
+            for (int32_t j = 0; j < b.nv; ++j) out[j] = diagonal_joins_24(b.nu, b.nv, o, i, j);
         }
     });
 }

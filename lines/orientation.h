@@ -79,24 +79,33 @@ inline float outer_agreement(const vec3* first, const vec3* second, vec3 own) {
     if (!first && !second) return -1.0f;
     return vec_dot(first ? *first : own, second ? *second : own);
 }
-// Whether cell (i, j) of an nu x nv grid joins corners 2 and 4 rather than 1 and 3: the
-// pair of opposite corners whose outer cells agree less with the cell's orientation
-// across the other pair is joined; a comparison with NaN joins corners 2 and 4.
-// `o.at(i, j)` gives a cell's kept orientations `o13` and `o24`.
-template <typename Orientations>
-bool diagonal_joins_24(int32_t nu, int32_t nv, const Orientations& o, int32_t i, int32_t j) {
-    const bool up = i + 1 < nu, down = i > 0, right = j + 1 < nv, left = j > 0;
-    const float a = outer_agreement(down && left ? &o.at(i - 1, j - 1).o13 : nullptr,
-                                    up && right ? &o.at(i + 1, j + 1).o13 : nullptr, o.at(i, j).o13);
-    const float c = outer_agreement(down && right ? &o.at(i - 1, j + 1).o24 : nullptr,
-                                    up && left ? &o.at(i + 1, j - 1).o24 : nullptr, o.at(i, j).o24);
-    return !(a <= c);
-}
 // Both orientations of a cell, as cell_orientations gives them.
 struct cell_orientation {
     vec3 o13, o24;
 };
-
+// Whether cell (i, j) of an nu x nv grid joins corners 2 and 4 rather than 1 and 3: the
+// pair of opposite corners whose outer cells agree less with the cell's orientation
+// across the other pair is joined; a comparison with NaN joins corners 2 and 4.
+// `o.at(i, j)` gives a cell's kept cell_orientation, by reference or by value.
+template <typename Orientations>
+bool diagonal_joins_24(int32_t nu, int32_t nv, const Orientations& o, int32_t i, int32_t j) {
+    const bool up = i + 1 < nu, down = i > 0, right = j + 1 < nv, left = j > 0;
+    // The orientation `which` of cell (oi, oj) when it is there, kept in `into`.
+    const auto outer = [&](bool there, int32_t oi, int32_t oj, vec3 cell_orientation::*which,
+                           vec3& into) -> const vec3* {
+        if (!there) return nullptr;
+        into = o.at(oi, oj).*which;
+        return &into;
+    };
+    vec3 first, second;
+    const float a = outer_agreement(outer(down && left, i - 1, j - 1, &cell_orientation::o13, first),
+                                    outer(up && right, i + 1, j + 1, &cell_orientation::o13, second),
+                                    o.at(i, j).o13);
+    const float c = outer_agreement(outer(down && right, i - 1, j + 1, &cell_orientation::o24, first),
+                                    outer(up && left, i + 1, j - 1, &cell_orientation::o24, second),
+                                    o.at(i, j).o24);
+    return !(a <= c);
+}
 // The orientations of three rows of cells of a body, row i in slot i % 3: a sweep over
 // the rows that compares each cell with its neighbours on either side computes each
 // cell's once.
