@@ -19,46 +19,69 @@ struct orientation_row {
     explicit orientation_row(size_t n) : o13(n), o24(n) {}
 };
 
-// a.y * b.z - a.z * b.y and its like, formed in double and stored as float, as
-// vec_cross does.
-inline float cross_part(float ay, float az, float by, float bz) {
-    return static_cast<float>(static_cast<double>(ay) * bz - static_cast<double>(az) * by);
+// Edge vectors of a row, in double, laid out apart. A difference of two floats is worked
+// out in float, as cell_orientations takes it, then held in double for the products.
+struct edge_vectors {
+    std::vector<double> x, y, z;
+    explicit edge_vectors(size_t n) : x(n), y(n), z(n) {}
+};
+
+// The edges along dot row `d` (nv + 1 dots laid out apart), from each dot to the next.
+void along_row(size_t nv, const row_of_vectors& d, edge_vectors& out) {
+    const float *__restrict x = d.x.data(), *__restrict y = d.y.data(), *__restrict z = d.z.data();
+    double *__restrict ox = out.x.data(), *__restrict oy = out.y.data(), *__restrict oz = out.z.data();
+    for (size_t j = 0; j < nv; ++j) {
+        ox[j] = x[j + 1] - x[j];
+        oy[j] = y[j + 1] - y[j];
+        oz[j] = z[j + 1] - z[j];
+    }
 }
 
-inline float sum_part(float a, float b) { return static_cast<float>(static_cast<double>(a) + b); }
-
-// The orientations of the cells between the dot rows `low` and `high` (nv + 1 dots each,
-// laid out apart), into `out`: the operations of cell_orientations in the same order, on
-// straight arrays so that the compiler takes several cells at once.
-void orientations_of_row(size_t nv, const row_of_vectors& low, const row_of_vectors& high, orientation_row& out) {
+// The edges across from dot row `low` to `high` at each of the nv + 1 columns.
+void across_rows(size_t nv, const row_of_vectors& low, const row_of_vectors& high, edge_vectors& out) {
     const float *__restrict lx = low.x.data(), *__restrict ly = low.y.data(), *__restrict lz = low.z.data();
     const float *__restrict hx = high.x.data(), *__restrict hy = high.y.data(), *__restrict hz = high.z.data();
-    float *__restrict ax = out.o13.x.data(), *__restrict ay = out.o13.y.data(), *__restrict az = out.o13.z.data();
-    float *__restrict bx = out.o24.x.data(), *__restrict by = out.o24.y.data(), *__restrict bz = out.o24.z.data();
-    for (size_t j = 0; j < nv; ++j) {
-        // Corners 1 to 4: low[j], high[j], high[j + 1], low[j + 1].
-        const float d21x = hx[j] - lx[j], d21y = hy[j] - ly[j], d21z = hz[j] - lz[j];
-        const float d43x = lx[j + 1] - hx[j + 1], d43y = ly[j + 1] - hy[j + 1], d43z = lz[j + 1] - hz[j + 1];
-        const float d41x = lx[j + 1] - lx[j], d41y = ly[j + 1] - ly[j], d41z = lz[j + 1] - lz[j];
-        const float d23x = hx[j] - hx[j + 1], d23y = hy[j] - hy[j + 1], d23z = hz[j] - hz[j + 1];
-        const float d32x = hx[j + 1] - hx[j], d32y = hy[j + 1] - hy[j], d32z = hz[j + 1] - hz[j];
-        const float d14x = lx[j] - lx[j + 1], d14y = ly[j] - ly[j + 1], d14z = lz[j] - lz[j + 1];
-        // n1 = d21 x d41, n3 = d43 x d23, n2 = d21 x d32, n4 = d43 x d14.
-        const float n1x = cross_part(d21y, d21z, d41y, d41z), n1y = cross_part(d21z, d21x, d41z, d41x),
-                    n1z = cross_part(d21x, d21y, d41x, d41y);
-        const float n3x = cross_part(d43y, d43z, d23y, d23z), n3y = cross_part(d43z, d43x, d23z, d23x),
-                    n3z = cross_part(d43x, d43y, d23x, d23y);
-        const float n2x = cross_part(d21y, d21z, d32y, d32z), n2y = cross_part(d21z, d21x, d32z, d32x),
-                    n2z = cross_part(d21x, d21y, d32x, d32y);
-        const float n4x = cross_part(d43y, d43z, d14y, d14z), n4y = cross_part(d43z, d43x, d14z, d14x),
-                    n4z = cross_part(d43x, d43y, d14x, d14y);
-        ax[j] = sum_part(n1x, n3x);
-        ay[j] = sum_part(n1y, n3y);
-        az[j] = sum_part(n1z, n3z);
-        bx[j] = sum_part(n2x, n4x);
-        by[j] = sum_part(n2y, n4y);
-        bz[j] = sum_part(n2z, n4z);
+    double *__restrict ox = out.x.data(), *__restrict oy = out.y.data(), *__restrict oz = out.z.data();
+    for (size_t j = 0; j <= nv; ++j) {
+        ox[j] = hx[j] - lx[j];
+        oy[j] = hy[j] - ly[j];
+        oz[j] = hz[j] - lz[j];
     }
+}
+
+// One part of a cross product of two float vectors held in double: both products are
+// exact, the difference is rounded to double and then stored as float, as vec_cross does.
+inline float cross_part(double ay, double az, double by, double bz) { return static_cast<float>(ay * bz - az * by); }
+
+// The orientations of the cells of one row from its edges, into `out`.
+// cell_orientations crosses the edges of corners 1 to 4 (low[j], high[j], high[j + 1],
+// low[j + 1]); with A the edge across at j, B the one at j + 1, L the lower edge and U
+// the upper one: n1 = A x L, n3 = (-B) x (-U) = B x U, n2 = A x U, n4 = (-B) x (-L) = B x L.
+// A float difference negated is the reversed difference, and the negations cancel in
+// each product, so every part is the same number (a zero may change its sign, which no
+// comparison of the orientations sees). The sums n1 + n3 and n2 + n4 of two floats are
+// the same in float as in double stored as float: double holds more than twice float's
+// digits, so the second rounding never changes the first.
+void cross_sums(size_t nv, const double* __restrict ax, const double* __restrict ay, const double* __restrict az,
+                const double* __restrict lx, const double* __restrict ly, const double* __restrict lz,
+                const double* __restrict ux, const double* __restrict uy, const double* __restrict uz,
+                float* __restrict ox, float* __restrict oy, float* __restrict oz, float* __restrict px,
+                float* __restrict py, float* __restrict pz) {
+    for (size_t j = 0; j < nv; ++j) {
+        ox[j] = cross_part(ay[j], az[j], ly[j], lz[j]) + cross_part(ay[j + 1], az[j + 1], uy[j], uz[j]);
+        oy[j] = cross_part(az[j], ax[j], lz[j], lx[j]) + cross_part(az[j + 1], ax[j + 1], uz[j], ux[j]);
+        oz[j] = cross_part(ax[j], ay[j], lx[j], ly[j]) + cross_part(ax[j + 1], ay[j + 1], ux[j], uy[j]);
+        px[j] = cross_part(ay[j], az[j], uy[j], uz[j]) + cross_part(ay[j + 1], az[j + 1], ly[j], lz[j]);
+        py[j] = cross_part(az[j], ax[j], uz[j], ux[j]) + cross_part(az[j + 1], ax[j + 1], lz[j], lx[j]);
+        pz[j] = cross_part(ax[j], ay[j], ux[j], uy[j]) + cross_part(ax[j + 1], ay[j + 1], lx[j], ly[j]);
+    }
+}
+
+void orientations_of_row(size_t nv, const edge_vectors& across, const edge_vectors& lower,
+                         const edge_vectors& upper, orientation_row& out) {
+    cross_sums(nv, across.x.data(), across.y.data(), across.z.data(), lower.x.data(), lower.y.data(),
+               lower.z.data(), upper.x.data(), upper.y.data(), upper.z.data(), out.o13.x.data(), out.o13.y.data(),
+               out.o13.z.data(), out.o24.x.data(), out.o24.y.data(), out.o24.z.data());
 }
 
 // The orientations of three rows of cells, row i in slot i % 3.
@@ -121,13 +144,24 @@ void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
     const int64_t rows_per_piece = std::max<int64_t>(4, 32768 / b.nv);
     parallel_ranges(b.nu, rows_per_piece, [&](int64_t first, int64_t last) {
         row_of_vectors low(nv + 1), high(nv + 1);
+        edge_vectors across(nv + 1), lower(nv), upper(nv);
         orientation_row r0(nv), r1(nv), r2(nv);
         const three_rows o{{&r0, &r1, &r2}};
-        // Row i of cells, from the rows of dots i and i + 1, into slot i % 3.
+        // Row i of cells, from the rows of dots i and i + 1, into slot i % 3; the rows come
+        // in order, so the upper dots and edges of one are the lower ones of the next.
+        int32_t computed = -2;
         auto compute = [&](int32_t i) {
-            dot_row(b, i, low);
+            if (i != computed + 1) {
+                dot_row(b, i, high);
+                along_row(nv, high, upper);
+            }
+            computed = i;
+            std::swap(low, high);
+            std::swap(lower, upper);
             dot_row(b, i + 1, high);
-            orientations_of_row(nv, low, high, *o.rows[i % 3]);
+            along_row(nv, high, upper);
+            across_rows(nv, low, high, across);
+            orientations_of_row(nv, across, lower, upper, *o.rows[i % 3]);
         };
         if (first > 0) compute(int32_t(first - 1));
         compute(int32_t(first));

@@ -56,16 +56,45 @@ INSTANTIATE_TEST_SUITE_P(demos, cell_diagonals_test,
                                            demo_case{"one_cell_along_v", 2, 30, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(geometry_test, dots_that_are_not_numbers_give_the_diagonals_of_the_line_table) {
+// Odd dots on a small curved grid: not numbers, infinite, or repeated so that edges and
+// cross products are exactly zero (of either sign), as at a pole.
+struct odd_dots_case {
+    const char* name;
+    void (*spoil)(int32_t i, int32_t j, dot& d);
+};
+
+class odd_dots_test : public geometry_test, public ::testing::WithParamInterface<odd_dots_case> {};
+
+TEST_P(odd_dots_test, odd_dots_give_the_diagonals_of_the_line_table) {
     test_grid g(8, 7, [](int32_t i, int32_t j, dot& d) {
         d = {float(i), float(j), std::sin(float(i * j)) * 0.7f};
-        if ((i == 3 && j == 4) || (i == 6 && j == 0)) d.z = NAN;
+        GetParam().spoil(i, j, d);
     });
     construct_body_lines(eye, view_state.screen_dist, g.b, g.p);
     std::vector<uint8_t> along_24;
     cell_diagonals(g.b, along_24);
     EXPECT_EQ(along_24, table_diagonals(g.b, g.p));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    grids, odd_dots_test,
+    ::testing::Values(odd_dots_case{"not_numbers",
+                                    [](int32_t i, int32_t j, dot& d) {
+                                        if ((i == 3 && j == 4) || (i == 6 && j == 0)) d.z = NAN;
+                                    }},
+                      odd_dots_case{"infinite",
+                                    [](int32_t i, int32_t j, dot& d) {
+                                        if (i == 2 && j == 5) d.x = INFINITY;
+                                        if (i == 5 && j == 2) d.z = -INFINITY;
+                                    }},
+                      odd_dots_case{"repeated",
+                                    [](int32_t i, int32_t j, dot& d) {
+                                        // Row 0 meets in one point; rows 4 and 5 coincide; column 3 is flat.
+                                        if (i == 0) d = {0, 0, 0};
+                                        if (i == 5) d = {4.0f, float(j), std::sin(float(4 * j)) * 0.7f};
+                                        if (j == 3) d.z = 0;
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class lit_without_table_test : public geometry_test {};
 
