@@ -309,24 +309,39 @@ struct reach_rows {
 // pixel takes the same bits; the pixels are then written triangle by triangle in the
 // order the triangles came, which is all the depth test depends on.
 constexpr int batch_lanes = 8;
-// Lanes worked out in one vector: those of the base instruction set.
-constexpr int vector_lanes = 4;
+// Lanes worked out in one vector: those of the base instruction set, or twice as many
+// where the processor has AVX2 (wide_lanes).
+constexpr int base_lanes = 4;
 // Rows a triangle may span to be worked out with the batch; a taller one is drawn by
 // fill_triangle_rows in its turn.
 constexpr int batch_rows = 8;
 // One bit per row of each lane.
 typedef uint64_t batch_bits;
 
-typedef float lanes_f __attribute__((vector_size(4 * vector_lanes)));
-typedef int32_t lanes_i __attribute__((vector_size(4 * vector_lanes)));
+// The vector helpers below are written once for any number of lanes and inlined into
+// the function that works out a batch, so that they take that function's instruction
+// set.
+#define LANES_INLINE inline __attribute__((always_inline))
 
-inline lanes_f pick(lanes_i mask, lanes_f a, lanes_f b) { return lanes_f((mask & lanes_i(a)) | (~mask & lanes_i(b))); }
-inline lanes_i pick(lanes_i mask, lanes_i a, lanes_i b) { return (mask & a) | (~mask & b); }
+// N lanes of floats, and of 32-bit integers (also the type of a comparison's lanes).
+template <int N>
+struct lanes {
+    typedef float f __attribute__((vector_size(4 * N)));
+    typedef int32_t i __attribute__((vector_size(4 * N)));
+};
+
+// a where mask is set, b elsewhere.
+template <typename V, typename M>
+LANES_INLINE V pick(M mask, V a, V b) {
+    return V((mask & M(a)) | (~mask & M(b)));
+}
 
 // int32_t(std::ceil(v)) per lane, for |v| < 2^31.
-inline lanes_i ceil_lanes(lanes_f v) {
-    const lanes_i t = __builtin_convertvector(v, lanes_i);
-    return t - (__builtin_convertvector(t, lanes_f) < v);
+template <typename F>
+LANES_INLINE auto ceil_lanes(F v) {
+    using I = decltype(v < v);
+    const I t = __builtin_convertvector(v, I);
+    return t - (__builtin_convertvector(t, F) < v);
 }
 
 // A corner standing in the lanes of a batch that holds no triangle.
@@ -340,7 +355,7 @@ struct triangle_batch {
     // lanes worked out together, 0 in the others.
     alignas(32) int32_t first[batch_lanes] = {}, last[batch_lanes] = {}, rows[batch_lanes] = {};
     int count = 0;
-    int most_rows[batch_lanes / vector_lanes] = {};  // of each vector's lanes worked out together
+    int most_rows[batch_lanes / base_lanes] = {};  // of each base vector's lanes worked out together
     uint32_t tall = 0;  // lanes drawn by fill_triangle_rows
 
     triangle_batch() {
@@ -363,9 +378,16 @@ struct triangle_batch {
             tall |= 1u << l;
             rows[l] = 0;
         } else {
-            int& most = most_rows[l / vector_lanes];
+            int& most = most_rows[l / base_lanes];
             most = std::max(most, int(to - from));
         }
+    }
+    // The most rows of any of the N lanes from `base` worked out together.
+    template <int N>
+    int most_rows_of(int base) const {
+        int most = 0;
+        for (int g = base / base_lanes; g < (base + N) / base_lanes; ++g) most = std::max(most, most_rows[g]);
+        return most;
     }
     shaded_vertex corner_of(int e, int l) const {
         shaded_vertex v = *corner[e][l];
@@ -374,63 +396,91 @@ struct triangle_batch {
     }
 };
 
-inline lanes_f lanes_of(const float* q) {
-    lanes_f v;
-    std::memcpy(&v, q, sizeof v);
-    return v;
-}
-
-inline lanes_i lanes_of(const int32_t* q) {
-    lanes_i v;
+template <typename V, typename Q>
+LANES_INLINE V lanes_of(const Q* q) {
+    V v;
     std::memcpy(&v, q, sizeof v);
     return v;
 }
 
 // One corner of every lane.
+template <int N>
 struct corner_lanes {
-    lanes_f x, y, w, r, g, b;
+    typename lanes<N>::f x, y, w, r, g, b;
 };
 
 // The corners at `at` laid out by quantity, w times `share`.
-inline corner_lanes gather_corners(const shaded_vertex* const* at, lanes_f share) {
-    corner_lanes c;
+template <int N>
+LANES_INLINE corner_lanes<N> gather_corners(const shaded_vertex* const* at, typename lanes<N>::f share) {
+    static_assert(sizeof(shaded_vertex) == 6 * sizeof(float));
+    corner_lanes<N> c;
 #if defined(__SSE2__)
-    static_assert(vector_lanes == 4 && sizeof(shaded_vertex) == 6 * sizeof(float));
-    // x, y, w and r of each corner in one load, g and b in another, turned about.
-    __m128 xywr[4], gb[4];
-    for (int l = 0; l < 4; ++l) {
-        xywr[l] = _mm_loadu_ps(&at[l]->x);
-        gb[l] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&at[l]->g)));
-    }
-    _MM_TRANSPOSE4_PS(xywr[0], xywr[1], xywr[2], xywr[3]);
-    const __m128 low = _mm_unpacklo_ps(gb[0], gb[1]), high = _mm_unpacklo_ps(gb[2], gb[3]);
-    c.x = lanes_f(xywr[0]);
-    c.y = lanes_f(xywr[1]);
-    c.w = lanes_f(xywr[2]);
-    c.r = lanes_f(xywr[3]);
-    c.g = lanes_f(_mm_movelh_ps(low, high));
-    c.b = lanes_f(_mm_movehl_ps(high, low));
-#else
-    for (int l = 0; l < vector_lanes; ++l) {
-        const shaded_vertex& v = *at[l];
-        c.x[l] = v.x;
-        c.y[l] = v.y;
-        c.w[l] = v.w;
-        c.r[l] = v.r;
-        c.g[l] = v.g;
-        c.b[l] = v.b;
+    if constexpr (N == 4) {
+        // x, y, w and r of each corner in one load, g and b in another, turned about.
+        __m128 xywr[4], gb[4];
+        for (int l = 0; l < 4; ++l) {
+            xywr[l] = _mm_loadu_ps(&at[l]->x);
+            gb[l] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&at[l]->g)));
+        }
+        _MM_TRANSPOSE4_PS(xywr[0], xywr[1], xywr[2], xywr[3]);
+        const __m128 low = _mm_unpacklo_ps(gb[0], gb[1]), high = _mm_unpacklo_ps(gb[2], gb[3]);
+        c.x = xywr[0];
+        c.y = xywr[1];
+        c.w = xywr[2];
+        c.r = xywr[3];
+        c.g = _mm_movelh_ps(low, high);
+        c.b = _mm_movehl_ps(high, low);
+        c.w *= share;
+        return c;
     }
 #endif
+    if constexpr (N == 8) {
+        // x, y, w, r and w, r, g, b of each corner in two loads, corners l and l + 4
+        // side by side in the two halves of a vector, turned about within the halves.
+        typedef typename lanes<4>::f f4;
+        typedef typename lanes<8>::f f8;
+        f8 p[4], q[4];
+        for (int l = 0; l < 4; ++l) {
+            p[l] = __builtin_shufflevector(lanes_of<f4>(&at[l]->x), lanes_of<f4>(&at[l + 4]->x), 0, 1, 2, 3, 4, 5,
+                                           6, 7);
+            q[l] = __builtin_shufflevector(lanes_of<f4>(&at[l]->w), lanes_of<f4>(&at[l + 4]->w), 0, 1, 2, 3, 4, 5,
+                                           6, 7);
+        }
+        const f8 xy01 = __builtin_shufflevector(p[0], p[1], 0, 8, 1, 9, 4, 12, 5, 13);
+        const f8 xy23 = __builtin_shufflevector(p[2], p[3], 0, 8, 1, 9, 4, 12, 5, 13);
+        const f8 wr01 = __builtin_shufflevector(p[0], p[1], 2, 10, 3, 11, 6, 14, 7, 15);
+        const f8 wr23 = __builtin_shufflevector(p[2], p[3], 2, 10, 3, 11, 6, 14, 7, 15);
+        const f8 gb01 = __builtin_shufflevector(q[0], q[1], 2, 10, 3, 11, 6, 14, 7, 15);
+        const f8 gb23 = __builtin_shufflevector(q[2], q[3], 2, 10, 3, 11, 6, 14, 7, 15);
+        c.x = __builtin_shufflevector(xy01, xy23, 0, 1, 8, 9, 4, 5, 12, 13);
+        c.y = __builtin_shufflevector(xy01, xy23, 2, 3, 10, 11, 6, 7, 14, 15);
+        c.w = __builtin_shufflevector(wr01, wr23, 0, 1, 8, 9, 4, 5, 12, 13);
+        c.r = __builtin_shufflevector(wr01, wr23, 2, 3, 10, 11, 6, 7, 14, 15);
+        c.g = __builtin_shufflevector(gb01, gb23, 0, 1, 8, 9, 4, 5, 12, 13);
+        c.b = __builtin_shufflevector(gb01, gb23, 2, 3, 10, 11, 6, 7, 14, 15);
+    } else {
+        for (int l = 0; l < N; ++l) {
+            const shaded_vertex& v = *at[l];
+            c.x[l] = v.x;
+            c.y[l] = v.y;
+            c.w[l] = v.w;
+            c.r[l] = v.r;
+            c.g[l] = v.g;
+            c.b[l] = v.b;
+        }
+    }
     c.w *= share;
     return c;
 }
 
 // u and v swapped in the lanes where v comes before u, as put_lower_first orders them.
-inline void put_lower_first(corner_lanes& u, corner_lanes& v) {
-    const lanes_i swap = (v.y < u.y) | ((v.y == u.y) & (v.x < u.x));
-    for (lanes_f corner_lanes::*q : {&corner_lanes::x, &corner_lanes::y, &corner_lanes::w, &corner_lanes::r,
-                                     &corner_lanes::g, &corner_lanes::b}) {
-        const lanes_f first = pick(swap, v.*q, u.*q), second = pick(swap, u.*q, v.*q);
+template <int N>
+LANES_INLINE void put_lower_first(corner_lanes<N>& u, corner_lanes<N>& v) {
+    const typename lanes<N>::i swap = (v.y < u.y) | ((v.y == u.y) & (v.x < u.x));
+    for (typename lanes<N>::f corner_lanes<N>::*q :
+         {&corner_lanes<N>::x, &corner_lanes<N>::y, &corner_lanes<N>::w, &corner_lanes<N>::r, &corner_lanes<N>::g,
+          &corner_lanes<N>::b}) {
+        const typename lanes<N>::f first = pick(swap, v.*q, u.*q), second = pick(swap, u.*q, v.*q);
         u.*q = first;
         v.*q = second;
     }
@@ -450,29 +500,33 @@ struct batch_rows_out {
 // meet a position beyond it, or not finite, is drawn by fill_triangle_rows.
 constexpr float tame = 1.0e9f;
 
-inline lanes_i channel_lanes(lanes_f v) {
-    const lanes_i rounded = __builtin_convertvector(v + 0.5f, lanes_i);
-    return pick(v > 0.0f, pick(v >= 255.0f, lanes_i{} + 255, rounded), lanes_i{});
+template <typename F>
+LANES_INLINE auto channel_lanes(F v) {
+    using I = decltype(v < v);
+    const I rounded = __builtin_convertvector(v + 0.5f, I);
+    return pick(v > 0.0f, pick(v >= 255.0f, I{} + 255, rounded), I{});
 }
 
-// Works out the rows of the lanes [base, base + vector_lanes) of the batch into `out`;
-// returns the rows that take pixels, bit l * batch_rows + k for row k of lane l, and
-// adds to `tall` the lanes that must be drawn one by one.
-batch_bits work_out_lanes(const depth_target& t, triangle_batch& tb, int base, batch_rows_out& out) {
-    corner_lanes a, b, c;
-    corner_lanes* v[3] = {&a, &b, &c};
-    for (int e = 0; e < 3; ++e)
-        *v[e] = gather_corners(tb.corner[e] + base, lanes_of(tb.share + base));
+// Works out the rows of the lanes [base, base + N) of the batch into `out`; returns the
+// rows that take pixels, bit l * batch_rows + k for row k of lane l, and adds to `tall`
+// the lanes that must be drawn one by one.
+template <int N>
+LANES_INLINE batch_bits work_out_lanes(const depth_target& t, triangle_batch& tb, int base, batch_rows_out& out) {
+    typedef typename lanes<N>::f lanes_f;
+    typedef typename lanes<N>::i lanes_i;
+    corner_lanes<N> a, b, c;
+    corner_lanes<N>* v[3] = {&a, &b, &c};
+    for (int e = 0; e < 3; ++e) *v[e] = gather_corners<N>(tb.corner[e] + base, lanes_of<lanes_f>(tb.share + base));
     put_lower_first(a, b);
     put_lower_first(b, c);
     put_lower_first(a, b);
     const lanes_f area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     const lanes_i flat = (area == 0.0f) | ~((area - area) == 0.0f);
     const lanes_f inv_area = 1.0f / area;
-    auto plane_dx = [&](lanes_f qa, lanes_f qb, lanes_f qc) {
+    auto plane_dx = [&](lanes_f qa, lanes_f qb, lanes_f qc) __attribute__((always_inline)) {
         return ((qb - qa) * (c.y - a.y) - (qc - qa) * (b.y - a.y)) * inv_area;
     };
-    auto plane_dy = [&](lanes_f qa, lanes_f qb, lanes_f qc) {
+    auto plane_dy = [&](lanes_f qa, lanes_f qb, lanes_f qc) __attribute__((always_inline)) {
         return ((qc - qa) * (b.x - a.x) - (qb - qa) * (c.x - a.x)) * inv_area;
     };
     const lanes_f ar = a.r * a.w, br = b.r * b.w, cr = c.r * c.w;
@@ -486,11 +540,12 @@ batch_bits work_out_lanes(const depth_target& t, triangle_batch& tb, int base, b
     std::memcpy(out.dr + base, &dr, sizeof dr);
     std::memcpy(out.dg + base, &dg, sizeof dg);
     std::memcpy(out.db + base, &db, sizeof db);
-    const lanes_i first = lanes_of(tb.first + base), rows = lanes_of(tb.rows + base);
+    const lanes_i first = lanes_of<lanes_i>(tb.first + base), rows = lanes_of<lanes_i>(tb.rows + base);
     const lanes_i clip_x0 = lanes_i{} + int32_t(t.clip.x0), clip_x1 = lanes_i{} + int32_t(t.clip.x1);
     lanes_i wild{};
     batch_bits taken = 0;
-    for (int k = 0; k < tb.most_rows[base / vector_lanes]; ++k) {
+    const int most_rows = tb.most_rows_of<N>(base);
+    for (int k = 0; k < most_rows; ++k) {
         const lanes_i in_rows = lanes_i{} + k < rows;
         const lanes_f yc = __builtin_convertvector(first + k, lanes_f) + t.sample_y;
         const lanes_f xl = a.x + (yc - a.y) * (c.x - a.x) / (c.y - a.y);
@@ -519,14 +574,44 @@ batch_bits work_out_lanes(const depth_target& t, triangle_batch& tb, int base, b
         std::memcpy(out.g[k] + base, &g, sizeof g);
         std::memcpy(out.b[k] + base, &bl, sizeof bl);
         std::memcpy(out.colour[k] + base, &colour, sizeof colour);
-        for (int l = 0; l < vector_lanes; ++l) taken |= batch_bits(has[l] & 1) << ((base + l) * batch_rows + k);
+        for (int l = 0; l < N; ++l) taken |= batch_bits(has[l] & 1) << ((base + l) * batch_rows + k);
     }
-    for (int l = 0; l < vector_lanes; ++l) {
+    for (int l = 0; l < N; ++l) {
         if (!wild[l]) continue;
         tb.tall |= 1u << (base + l);
         taken &= ~(((batch_bits(1) << batch_rows) - 1) << ((base + l) * batch_rows));
     }
     return taken;
+}
+
+// The rows of the whole batch worked out, four lanes at a time.
+batch_bits work_out_base(const depth_target& t, triangle_batch& tb, batch_rows_out& out) {
+    batch_bits taken = 0;
+    for (int base = 0; base < tb.count; base += base_lanes)
+        if (tb.most_rows[base / base_lanes] > 0) taken |= work_out_lanes<base_lanes>(t, tb, base, out);
+    return taken;
+}
+
+#if defined(__x86_64__)
+// The same, eight lanes at a time, for processors with AVX2 (and without FMA, whose
+// fused operations would round differently).
+__attribute__((target("avx2"))) batch_bits work_out_wide(const depth_target& t, triangle_batch& tb,
+                                                         batch_rows_out& out) {
+    static_assert(batch_lanes == 8);
+    return tb.most_rows_of<8>(0) > 0 ? work_out_lanes<8>(t, tb, 0, out) : 0;
+}
+
+bool wide_lanes() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+batch_bits work_out_batch(const depth_target& t, triangle_batch& tb, batch_rows_out& out) {
+#if defined(__x86_64__)
+    if (!t.base_lanes_only && wide_lanes()) return work_out_wide(t, tb, out);
+#endif
+    return work_out_base(t, tb, out);
 }
 
 // Draws the triangles of the batch in order and empties it.
@@ -536,9 +621,7 @@ void draw_batch(const depth_target& t, triangle_batch& tb) {
         for (auto& lanes : tb.corner) lanes[l] = &no_corner;
     }
     batch_rows_out out;
-    batch_bits taken = 0;
-    for (int base = 0; base < tb.count; base += vector_lanes)
-        if (tb.most_rows[base / vector_lanes] > 0) taken |= work_out_lanes(t, tb, base, out);
+    batch_bits taken = work_out_batch(t, tb, out);
     // The tall lanes take their turn at their first slot.
     for (int l = 0; l < tb.count; ++l)
         if (tb.tall >> l & 1) taken |= batch_bits(1) << (l * batch_rows);

@@ -20,6 +20,9 @@ struct depth_target {
     // Where in each pixel the triangles are sampled, in pixels from its lower-left
     // corner: the centre, unless a smooth fill samples elsewhere in the pixel.
     float sample_x = 0.5f, sample_y = 0.5f;
+    // Small triangles are worked out a few at a time in the widest vectors the processor
+    // has; set, in the base instruction set's. The pixels are the same either way.
+    bool base_lanes_only = false;
 };
 
 // Fills the triangles (3 corners each) over the pixels whose sample points (their

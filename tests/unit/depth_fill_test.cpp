@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/parallel_loops.h"
@@ -251,11 +252,20 @@ struct mesh_case {
 
 class shaded_mesh_test : public ::testing::TestWithParam<mesh_case> {};
 
-TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_thread_count) {
-    const mesh_case& mc = GetParam();
+// The mesh of a case, and the same triangles listed by hand.
+struct folded_mesh {
+    std::vector<shaded_vertex> corners;
+    std::vector<uint8_t> cells;
+    shaded_mesh mesh;
+    std::vector<shaded_vertex> listed;
+};
+
+folded_mesh make_folded_mesh(const mesh_case& mc) {
+    folded_mesh fm;
     std::mt19937 random(11);
     std::uniform_real_distribution<float> jitter(-0.4f, 0.4f), c(0.0f, 255.0f), w(0.2f, 1.0f);
-    std::vector<shaded_vertex> corners(size_t(mc.rows) * size_t(mc.columns));
+    std::vector<shaded_vertex>& corners = fm.corners;
+    corners.resize(size_t(mc.rows) * size_t(mc.columns));
     for (int i = 0; i < mc.rows; ++i)
         for (int j = 0; j < mc.columns; ++j) {
             const float fold = 30.0f * std::sin(0.05f * float(i * mc.columns + j));
@@ -266,14 +276,12 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
     const float odd[] = {NAN, INFINITY, 3.0e8f};
     for (size_t k = 0; k < 3; ++k) corners[(k + 1) * corners.size() / 5].x = odd[k];
     corners[corners.size() / 2].w = 0.0f;
-    std::vector<uint8_t> cells(size_t(mc.rows - 1) * size_t(mc.columns));
-    for (uint8_t& f : cells) f = uint8_t(random() & 0x0F);
-    const shaded_mesh mesh{corners.data(), cells.data(), mc.rows, mc.columns, 0.9f};
-    // The same triangles listed by hand.
-    std::vector<shaded_vertex> listed;
+    fm.cells.resize(size_t(mc.rows - 1) * size_t(mc.columns));
+    for (uint8_t& f : fm.cells) f = uint8_t(random() & 0x0F);
+    fm.mesh = shaded_mesh{corners.data(), fm.cells.data(), mc.rows, mc.columns, 0.9f};
     for (int i = 0; i + 1 < mc.rows; ++i)
         for (int j = 0; j + 1 < mc.columns; ++j) {
-            const uint8_t f = cells[size_t(i) * size_t(mc.columns) + size_t(j)];
+            const uint8_t f = fm.cells[size_t(i) * size_t(mc.columns) + size_t(j)];
             if (!(f & mesh_cell_drawn)) continue;
             auto at = [&](int di, int dj) { return corners[size_t(i + di) * size_t(mc.columns) + size_t(j + dj)]; };
             const shaded_vertex c1 = at(0, 0), c2 = at(1, 0), c3 = at(1, 1), c4 = at(0, 1);
@@ -283,8 +291,13 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
                 if (f & mesh_cell_first_behind) two[size_t(e)].w *= 0.9f;
                 if (f & mesh_cell_second_behind) two[size_t(3 + e)].w *= 0.9f;
             }
-            listed.insert(listed.end(), two.begin(), two.end());
+            fm.listed.insert(fm.listed.end(), two.begin(), two.end());
         }
+    return fm;
+}
+
+TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_thread_count) {
+    const folded_mesh fm = make_folded_mesh(GetParam());
     // Smooth edges sample each pixel at points other than its centre.
     auto draw = [&](int threads, bool as_mesh, bool smooth) {
         set_thread_count(threads);
@@ -292,9 +305,9 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
         s.set_smooth_edges(smooth);
         s.begin_depth_pass();
         if (as_mesh)
-            s.shaded_mesh_triangles(mesh);
+            s.shaded_mesh_triangles(fm.mesh);
         else
-            s.shaded_triangles(listed.size() / 3, listed.data());
+            s.shaded_triangles(fm.listed.size() / 3, fm.listed.data());
         return s.buffer();
     };
     const int before = thread_count();
@@ -303,6 +316,44 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
         EXPECT_LT(count_of_buffer(expected, black), int(expected.size()) - 100);
         for (int threads : {1, 4, 3, 16})
             EXPECT_EQ(draw(threads, true, smooth), expected) << threads << " threads, smooth " << smooth;
+    }
+    set_thread_count(before);
+}
+
+// The small triangles are worked out in the widest vectors the processor has unless
+// told to keep to the base instruction set's; either way every pixel takes the bits a
+// triangle drawn alone gives it, also where the sample point is not the centre.
+TEST_P(shaded_mesh_test, base_and_widest_lanes_draw_the_same_pixels) {
+    const folded_mesh fm = make_folded_mesh(GetParam());
+    constexpr int width = 200, height = 190;
+    auto draw = [&](int threads, bool as_mesh, bool base_lanes_only, float sample_x, float sample_y) {
+        set_thread_count(threads);
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height), black);
+        std::vector<float> depth(pixels.size(), 0.0f);
+        depth_target t;
+        t.pixels = pixels.data();
+        t.depth = depth.data();
+        t.width = width;
+        t.height = height;
+        t.clip = {0, 0, width, height};
+        t.sample_x = sample_x;
+        t.sample_y = sample_y;
+        t.base_lanes_only = base_lanes_only;
+        if (as_mesh)
+            fill_shaded_mesh(t, fm.mesh);
+        else
+            fill_shaded_triangles(t, fm.listed.size() / 3, fm.listed.data());
+        return pixels;
+    };
+    const int before = thread_count();
+    for (const auto& [sample_x, sample_y] : {std::pair{0.5f, 0.5f}, std::pair{0.125f, 0.875f}}) {
+        const std::vector<uint32_t> expected = draw(1, false, false, sample_x, sample_y);
+        EXPECT_LT(count_of_buffer(expected, black), int(expected.size()) - 100);
+        for (int threads : {1, 4})
+            for (bool base_lanes_only : {true, false})
+                EXPECT_EQ(draw(threads, true, base_lanes_only, sample_x, sample_y), expected)
+                    << threads << " threads, base lanes only " << base_lanes_only << ", sample at " << sample_x
+                    << ", " << sample_y;
     }
     set_thread_count(before);
 }
