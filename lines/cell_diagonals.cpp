@@ -1,6 +1,7 @@
 #include "lines/cell_diagonals.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "lines/orientation.h"
 #include "platform/parallel_loops.h"
@@ -135,44 +136,66 @@ void dot_row(const body& b, int32_t i, row_of_vectors& out) {
 
 }  // namespace
 
+struct cell_diagonal_rows::sweep {
+    const body& b;
+    size_t nv;
+    row_of_vectors low, high;
+    edge_vectors across, lower, upper;
+    orientation_row r0, r1, r2;
+    three_rows o{{&r0, &r1, &r2}};
+    int32_t in_slot[3] = {-1, -1, -1};  // the row of cells each slot holds
+    int32_t computed = -2;              // the last row computed
+
+    explicit sweep(const body& body)
+        : b(body), nv(size_t(body.nv)), low(nv + 1), high(nv + 1), across(nv + 1), lower(nv), upper(nv), r0(nv),
+          r1(nv), r2(nv) {}
+
+    // Row i of cells, from the rows of dots i and i + 1, into slot i % 3; when the rows
+    // come in order the upper dots and edges of one are the lower ones of the next.
+    void ensure(int32_t i) {
+        if (in_slot[i % 3] == i) return;
+        if (i != computed + 1) {
+            dot_row(b, i, high);
+            along_row(nv, high, upper);
+        }
+        computed = i;
+        std::swap(low, high);
+        std::swap(lower, upper);
+        dot_row(b, i + 1, high);
+        along_row(nv, high, upper);
+        across_rows(nv, low, high, across);
+        orientations_of_row(nv, across, lower, upper, *o.rows[i % 3]);
+        in_slot[i % 3] = i;
+    }
+};
+
+cell_diagonal_rows::cell_diagonal_rows(const body& b) : s_(std::make_unique<sweep>(b)) {
+    assert(b.nu >= 1 && b.nv >= 1 && (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) <= b.dots.size());
+}
+
+cell_diagonal_rows::~cell_diagonal_rows() = default;
+
+void cell_diagonal_rows::row(int32_t i, uint8_t* out) {
+    sweep& s = *s_;
+    const int32_t nu = s.b.nu, nv = s.b.nv;
+    if (i > 0) s.ensure(i - 1);
+    s.ensure(i);
+    if (i + 1 < nu) s.ensure(i + 1);
+    if (i > 0 && i + 1 < nu) {
+        inner_row_diagonals(nu, nv, s.o, i, out);
+        return;
+    }
+    for (int32_t j = 0; j < nv; ++j) out[j] = diagonal_joins_24(nu, nv, s.o, i, j);
+}
+
 void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
     along_24.clear();
     if (b.nu < 1 || b.nv < 1 || (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) > b.dots.size()) return;
     along_24.resize(size_t(b.nu) * size_t(b.nv));
-    const size_t nv = size_t(b.nv);
     // Each piece computes the orientations of a row or two beyond its own again.
     const int64_t rows_per_piece = std::max<int64_t>(4, 32768 / b.nv);
     parallel_ranges(b.nu, rows_per_piece, [&](int64_t first, int64_t last) {
-        row_of_vectors low(nv + 1), high(nv + 1);
-        edge_vectors across(nv + 1), lower(nv), upper(nv);
-        orientation_row r0(nv), r1(nv), r2(nv);
-        const three_rows o{{&r0, &r1, &r2}};
-        // Row i of cells, from the rows of dots i and i + 1, into slot i % 3; the rows come
-        // in order, so the upper dots and edges of one are the lower ones of the next.
-        int32_t computed = -2;
-        auto compute = [&](int32_t i) {
-            if (i != computed + 1) {
-                dot_row(b, i, high);
-                along_row(nv, high, upper);
-            }
-            computed = i;
-            std::swap(low, high);
-            std::swap(lower, upper);
-            dot_row(b, i + 1, high);
-            along_row(nv, high, upper);
-            across_rows(nv, low, high, across);
-            orientations_of_row(nv, across, lower, upper, *o.rows[i % 3]);
-        };
-        if (first > 0) compute(int32_t(first - 1));
-        compute(int32_t(first));
-        for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
-            if (i + 1 < b.nu) compute(i + 1);
-            uint8_t* out = &along_24[size_t(i) * nv];
-            if (i > 0 && i + 1 < b.nu) {
-                inner_row_diagonals(b.nu, b.nv, o, i, out);
-                continue;
-            }
-            for (int32_t j = 0; j < b.nv; ++j) out[j] = diagonal_joins_24(b.nu, b.nv, o, i, j);
-        }
+        cell_diagonal_rows rows(b);
+        for (int32_t i = int32_t(first); i < int32_t(last); ++i) rows.row(i, &along_24[size_t(i) * size_t(b.nv)]);
     });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/model.h"
@@ -12,3 +13,21 @@
 // construct_body_lines joins its corners 2 and 4, 0 when it joins 1 and 3, chosen from
 // the same cell orientations. Empty when the grid has no cells or more than the dots.
 void cell_diagonals(const body& b, std::vector<uint8_t>& along_24);
+
+// The same diagonals a row of cells at a time, for a pass that takes the rows of a band
+// in order: each row's orientations are then worked out once, those of the rows beside
+// the band's first once more. The grid must have cells and no more of them than the dots.
+class cell_diagonal_rows {
+public:
+    explicit cell_diagonal_rows(const body& b);
+    ~cell_diagonal_rows();
+    cell_diagonal_rows(const cell_diagonal_rows&) = delete;
+    cell_diagonal_rows& operator=(const cell_diagonal_rows&) = delete;
+    // The diagonals of cells (i, 0) to (i, nv - 1), 0 <= i < nu, into out[0 .. nv), as
+    // cell_diagonals gives them.
+    void row(int32_t i, uint8_t* out);
+
+private:
+    struct sweep;
+    std::unique_ptr<sweep> s_;
+};

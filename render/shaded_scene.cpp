@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "lines/body_lines.h"
@@ -79,29 +80,44 @@ bool grid_matches(const body& b, const body_proj& p) {
     return p.n_dots == n && p.pdots.size() >= n && b.dots.size() >= n;
 }
 
+// How mesh points map to the device and to depth in one picture.
+struct point_mapping {
+    vec3 n;       // the line of sight
+    float reach;  // the eye's distance from the origin along it, screen distance included
+    float whole, cx, cy;
+};
+
+point_mapping mapping_of(const scene_context& s, const body& b, float screen_dist) {
+    return {eye_direction(eye), eye.r + screen_dist_of(b, screen_dist), whole_part(s.scale), float(s.centre_x),
+            float(s.centre_y)};
+}
+
+// Depth and device point of `count` mesh points into the same elements of `out`, their
+// colours untouched.
+void map_points(const point_mapping& m, const dot* dots, const pdot* pdots, int64_t count, shaded_vertex* out) {
+    for (int64_t k = 0; k < count; ++k) {
+        const dot& w = dots[k];
+        const pdot& q = pdots[k];
+        // The distance along the line of sight, as eye_w takes it.
+        const float along = m.reach - (w.x * m.n.x + w.y * m.n.y + w.z * m.n.z);
+        const bool drawable = !is_behind_eye(q) && along > 0.0f && std::isfinite(along);
+        shaded_vertex& v = out[k];
+        v.x = m.whole * q.img_x + m.cx;
+        v.y = m.whole * q.img_y + m.cy;
+        v.w = drawable ? 1.0f / along : 0.0f;
+    }
+}
+
 // Depth and device point of every mesh point, 0-based by number - 1, into `out`; the
 // colours of points new to `out` are black.
 void mesh_points(const scene_context& s, const body& b, const body_proj& p, float screen_dist,
                  std::vector<shaded_vertex>& out) {
-    const vec3 n = eye_direction(eye);
-    const float reach = eye.r + screen_dist_of(b, screen_dist);
-    const float whole = whole_part(s.scale);
-    const float cx = float(s.centre_x), cy = float(s.centre_y);
+    const point_mapping mapping = mapping_of(s, b, screen_dist);
     out.resize(size_t(p.n_dots));
     const dot* dots = &b.dots[1];
     const pdot* pdots = &p.pdots[1];
     parallel_ranges(p.n_dots, 4096, [&](int64_t first, int64_t last) {
-        for (int64_t k = first; k < last; ++k) {
-            const dot& w = dots[k];
-            const pdot& q = pdots[k];
-            // The distance along the line of sight, as eye_w takes it.
-            const float along = reach - (w.x * n.x + w.y * n.y + w.z * n.z);
-            const bool drawable = !is_behind_eye(q) && along > 0.0f && std::isfinite(along);
-            shaded_vertex& v = out[size_t(k)];
-            v.x = whole * q.img_x + cx;
-            v.y = whole * q.img_y + cy;
-            v.w = drawable ? 1.0f / along : 0.0f;
-        }
+        map_points(mapping, dots + first, pdots + first, last - first, out.data() + first);
     });
 }
 
@@ -125,57 +141,62 @@ float height_share(const height_range& r, float z) {
 
 // ---- The surfaces of one model --------------------------------------------------------
 
-// The colour of every mesh point of a covered model: lit or flat, by height or in the
-// model's own colour; into the colours of `out`, which holds a vertex per point.
-void point_colours(const model& m, surface_kind kind, const picture_style& st, const height_range& range,
-                   float screen_dist, std::vector<shaded_vertex>& out, std::vector<uint8_t>* turned_away = nullptr) {
+// How the points of a covered model take their colour: by height or in the model's own
+// colour, lit by the head light or flat; black on hidden-line surfaces.
+struct point_colouring {
+    surface_kind kind = surface_kind::none;
+    rgb_colour own;
+    bool by_height = false;
+    colour_map_kind map{};
+    height_range range;
+    // Normals need the grid to hold exactly the points; without them the colour is unlit.
+    bool lit = false;
+    vec3 eye_at;
+};
+
+point_colouring colouring_of(const model& m, surface_kind kind, const picture_style& st, const height_range& range,
+                             float screen_dist) {
     const body& b = first_body(m);
-    const body_proj& p = first_proj(m);
-    uint8_t* away = nullptr;
-    if (turned_away) {
-        if (kind == surface_kind::lit) {
-            turned_away->resize(size_t(p.n_dots));
-            away = turned_away->data();
-        } else {
-            turned_away->clear();
-        }
-    }
-    out.resize(size_t(p.n_dots));
-    if (kind == surface_kind::hidden) {
-        for (shaded_vertex& v : out) v.r = v.g = v.b = 0;  // black
+    point_colouring c;
+    c.kind = kind;
+    c.own = index_colour(first_proj(m).colour);
+    c.by_height = st.colours == colour_source::height && range.known;
+    c.map = st.colour_map;
+    c.range = range;
+    c.lit = kind == surface_kind::lit && (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) == b.dots.size();
+    if (c.lit) c.eye_at = eye_position(eye, screen_dist_of(b, screen_dist));
+    return c;
+}
+
+// The colours of the points of mesh row i into the colours of out[0 .. nv], and whether
+// each turns its back to the eye into away[0 .. nv] (0 throughout unless lit); each
+// point's normal is worked out where it is used, in `light`.
+void colour_row(const point_colouring& c, const body& b, int64_t i, row_light& light, shaded_vertex* out,
+                uint8_t* away) {
+    const int64_t columns = int64_t(b.nv) + 1;
+    if (c.kind == surface_kind::hidden) {
+        for (int64_t j = 0; j < columns; ++j) out[j].r = out[j].g = out[j].b = 0;  // black
+        std::fill(away, away + columns, uint8_t(0));
         return;
     }
-    const rgb_colour own = index_colour(p.colour);
-    const bool by_height = st.colours == colour_source::height && range.known;
-    const int64_t columns = int64_t(b.nv) + 1;
-    // Normals need the grid to hold exactly the points; without them the colour is unlit.
-    const bool lit = kind == surface_kind::lit && (int64_t(b.nu) + 1) * columns == b.dots.size();
-    const vec3 eye_at = lit ? eye_position(eye, screen_dist_of(b, screen_dist)) : vec3{};
-    if (away && !lit) std::fill(turned_away->begin(), turned_away->end(), uint8_t(0));
-    const dot* dots = &b.dots[1];
-    // Row by row, each point's normal worked out where it is used.
-    parallel_ranges(p.n_dots / columns, std::max<int64_t>(1, 4096 / columns), [&](int64_t first, int64_t last) {
-        row_light light;
-        for (int64_t i = first; i < last; ++i) {
-            if (lit) {
-                light_mesh_row(b, i, eye_at, light);
-                if (away) std::copy(light.turned_away.begin(), light.turned_away.end(), away + i * columns);
-            }
-            for (int64_t j = 0; j < columns; ++j) {
-                const int64_t k = i * columns + j;
-                rgb_colour c = by_height ? colour_map_at(st.colour_map, height_share(range, dots[k].z)) : own;
-                if (lit) {
-                    const float share = light.colour[size_t(j)];
-                    const float white = 255.0f * light.highlight[size_t(j)];
-                    c = {c.r * share + white, c.g * share + white, c.b * share + white};
-                }
-                shaded_vertex& v = out[size_t(k)];
-                v.r = c.r;
-                v.g = c.g;
-                v.b = c.b;
-            }
+    if (c.lit) {
+        light_mesh_row(b, i, c.eye_at, light);
+        std::copy(light.turned_away.begin(), light.turned_away.end(), away);
+    } else {
+        std::fill(away, away + columns, uint8_t(0));
+    }
+    const dot* dots = &b.dots[1] + i * columns;
+    for (int64_t j = 0; j < columns; ++j) {
+        rgb_colour k = c.by_height ? colour_map_at(c.map, height_share(c.range, dots[j].z)) : c.own;
+        if (c.lit) {
+            const float share = light.colour[size_t(j)];
+            const float white = 255.0f * light.highlight[size_t(j)];
+            k = {k.r * share + white, k.g * share + white, k.b * share + white};
         }
-    });
+        out[j].r = k.r;
+        out[j].g = k.g;
+        out[j].b = k.b;
+    }
 }
 
 // Whether the model has its line table, whose diagonals the lit cells follow. A picture
@@ -205,68 +226,131 @@ constexpr float back_side_depth_share = 0.995f;
 // edge is at least lit_grid_line_min_pixels. One of the caller's bits of the cell flags.
 constexpr uint8_t lit_cell_wide = 16;
 
-float squared_length(const shaded_vertex& a, const shaded_vertex& b) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    return dx * dx + dy * dy;
+// One row of mesh points as the cells beside it read them: whether each lies in front
+// of the eye and whether it turns its back to it, 0 or 1.
+struct point_row_marks {
+    std::vector<uint8_t> front, away;
+    explicit point_row_marks(size_t n) : front(n), away(n) {}
+};
+
+void front_marks(size_t n, const shaded_vertex* __restrict row, uint8_t* __restrict front) {
+    for (size_t j = 0; j < n; ++j) front[j] = row[j].w > 0;
 }
 
-// The flags of every cell (i, j) of the mesh, element i * (nv + 1) + j: drawn when its four
-// corners lie in front of the eye, its diagonal, which of its triangles turn their backs
-// to the eye, and on lit surfaces whether it is wide enough for its grid lines.
-void cell_flags(const model& m, surface_kind kind, model_points& points) {
+// The squared lengths of the n edges along a row of n + 1 points.
+void lengths_along(size_t n, const shaded_vertex* __restrict row, float* __restrict out) {
+    for (size_t j = 0; j < n; ++j) {
+        const float dx = row[j + 1].x - row[j].x, dy = row[j + 1].y - row[j].y;
+        out[j] = dx * dx + dy * dy;
+    }
+}
+
+// The squared lengths of the n edges across from one row of points to the next.
+void lengths_across(size_t n, const shaded_vertex* __restrict low, const shaded_vertex* __restrict high,
+                    float* __restrict out) {
+    for (size_t j = 0; j < n; ++j) {
+        const float dx = high[j].x - low[j].x, dy = high[j].y - low[j].y;
+        out[j] = dx * dx + dy * dy;
+    }
+}
+
+// Whether each of the nv cells of a row is wide enough for its grid lines, 0 or 1: its
+// edges 1-4, 1-2, 2-3 and 4-3 from the lengths along the row below and above it and
+// across it.
+void wide_cells(size_t nv, const float* __restrict below, const float* __restrict above,
+                const float* __restrict across, uint8_t* __restrict wide) {
+    constexpr float wide_enough = lit_grid_line_min_pixels * lit_grid_line_min_pixels;
+    for (size_t j = 0; j < nv; ++j)
+        wide[j] = std::min({below[j], across[j], above[j], across[j + 1]}) >= wide_enough;
+}
+
+// The flags of the cells of one row between the point rows with the marks `low` and
+// `high` (nv + 1 each): drawn when its four corners lie in front of the eye, its
+// diagonal (`along_24`, nv), which of its triangles turn their backs to the eye, and
+// where `wide` (nv) says so, that it is wide enough for its grid lines; all marks 0 or
+// 1. Returns the flags or-ed.
+uint8_t cell_row_flags(size_t nv, const uint8_t* __restrict f1, const uint8_t* __restrict f2,
+                       const uint8_t* __restrict a1, const uint8_t* __restrict a2, const uint8_t* __restrict d,
+                       const uint8_t* __restrict wide, uint8_t* __restrict out) {
+    static_assert(mesh_cell_drawn == 1 && mesh_cell_diagonal_24 == 2 && mesh_cell_first_behind == 4 &&
+                  mesh_cell_second_behind == 8 && lit_cell_wide == 16);
+    uint8_t seen = 0;
+    for (size_t j = 0; j < nv; ++j) {
+        // Corners 1 to 4: low[j], high[j], high[j + 1], low[j + 1].
+        const unsigned across = d[j], along = d[j] ^ 1u;
+        const unsigned drawn = f1[j] & f2[j] & f2[j + 1] & f1[j + 1];
+        const unsigned first = a1[j] & a2[j] & ((a1[j + 1] & across) | (a2[j + 1] & along));   // 1 2 4, else 1 2 3
+        const unsigned second = a2[j + 1] & a1[j + 1] & ((a2[j] & across) | (a1[j] & along));  // 2 3 4, else 1 3 4
+        const uint8_t flags =
+            uint8_t(((0u - drawn) & (1u | across << 1 | first << 2 | second << 3)) | unsigned(wide[j]) << 4);
+        out[j] = flags;
+        seen |= flags;
+    }
+    return seen;
+}
+
+// The points of a covered model and the flags of its cells (see cell_row_flags), a band
+// of rows at a time: each point row is mapped, coloured and lit, and the cells below it
+// flagged, while the rows are fresh in the cache. A band also works out the first point
+// row of the next one for its last cells, into storage of its own.
+void surface_points(const scene_context& s, const model& m, const point_colouring& colouring, float screen_dist,
+                    model_points& points) {
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
-    const shaded_vertex* at = points.at.data();
+    const point_mapping mapping = mapping_of(s, b, screen_dist);
     const size_t r = size_t(b.nv) + 1, nv = size_t(b.nv);
-    points.cells.resize(size_t(b.nu) * r);
-    uint8_t* cells = points.cells.data();
-    const uint8_t* away = points.turned_away.size() == points.at.size() ? points.turned_away.data() : nullptr;
+    const int64_t nu = b.nu;
+    points.at.resize(size_t(p.n_dots));
+    points.cells.resize(size_t(nu) * r);
     const bool table = has_line_table(b, p);
-    if (table)
-        points.diagonals.clear();
-    else
-        cell_diagonals(b, points.diagonals);
-    const uint8_t* along = points.diagonals.size() == size_t(b.nu) * nv ? points.diagonals.data() : nullptr;
-    constexpr float wide = lit_grid_line_min_pixels * lit_grid_line_min_pixels;
-    const bool lit = kind == surface_kind::lit;
+    const bool lit = colouring.kind == surface_kind::lit;
+    const dot* dots = &b.dots[1];
+    const pdot* pdots = &p.pdots[1];
     std::atomic<bool> any_wide{false};
-    parallel_ranges(b.nu, 8, [&](int64_t i0, int64_t i1) {
-        uint8_t seen = 0;
+    const int64_t rows_per_band = std::max<int64_t>(16, 16384 / int64_t(r));
+    parallel_ranges(nu, rows_per_band, [&](int64_t i0, int64_t i1) {
+        row_light light;
+        point_row_marks marks[2] = {point_row_marks(r), point_row_marks(r)};
+        std::vector<shaded_vertex> next_band_row;
+        std::vector<uint8_t> along(nv), wide(nv, 0);
         // The squared lengths of the edges of a row of cells, each worked out once: along
         // the row below and above it, and across it at each point.
-        std::vector<float> below(lit ? nv : 0), above(below.size()), across(lit ? nv + 1 : 0);
-        auto along_row = [&](size_t first, std::vector<float>& out) {
-            for (size_t j = 0; j < out.size(); ++j) out[j] = squared_length(at[first + j], at[first + j + 1]);
+        std::vector<float> below(lit ? nv : 0), above(below.size()), across(lit ? r : 0);
+        std::optional<cell_diagonal_rows> sweep;
+        if (!table) sweep.emplace(b);
+        uint8_t seen = 0;
+        // Point row i into `out`, its marks into marks[i % 2].
+        auto point_row = [&](int64_t i, shaded_vertex* out) {
+            const int64_t first = i * int64_t(r);
+            map_points(mapping, dots + first, pdots + first, int64_t(r), out);
+            point_row_marks& mk = marks[i % 2];
+            colour_row(colouring, b, i, light, out, mk.away.data());
+            front_marks(r, out, mk.front.data());
         };
-        if (lit) along_row(size_t(i0) * r, below);
-        for (int32_t i = int32_t(i0); i < int32_t(i1); ++i) {
+        shaded_vertex* at = points.at.data();
+        point_row(i0, at + i0 * int64_t(r));
+        if (lit) lengths_along(nv, at + i0 * int64_t(r), below.data());
+        for (int64_t i = i0; i < i1; ++i) {
+            // The last band maps the last point row; the others leave theirs to the next band.
+            shaded_vertex* high = at + (i + 1) * int64_t(r);
+            if (i + 1 == i1 && i1 < nu) {
+                next_band_row.resize(r);
+                high = next_band_row.data();
+            }
+            point_row(i + 1, high);
             if (lit) {
-                const size_t row = size_t(i) * r;
-                along_row(row + r, above);
-                for (size_t j = 0; j < across.size(); ++j) across[j] = squared_length(at[row + j], at[row + r + j]);
+                lengths_along(nv, high, above.data());
+                lengths_across(r, at + i * int64_t(r), high, across.data());
+                wide_cells(nv, below.data(), above.data(), across.data(), wide.data());
+                below.swap(above);
             }
-            for (int32_t j = 0; j < b.nv; ++j) {
-                const size_t k1 = size_t(i) * r + size_t(j), k2 = k1 + r, k3 = k2 + 1, k4 = k1 + 1;
-                uint8_t flags = 0;
-                // The edges 1-4, 1-2, 2-3 and 4-3.
-                if (lit && std::min({below[size_t(j)], across[size_t(j)], above[size_t(j)], across[size_t(j) + 1]}) >= wide)
-                    flags |= lit_cell_wide;
-                if (at[k1].w > 0 && at[k2].w > 0 && at[k3].w > 0 && at[k4].w > 0) {
-                    flags |= mesh_cell_drawn;
-                    const bool along_24 = table ? cell_diagonal(b, p, i, j) == diagonal_24
-                                                : along && along[size_t(i) * nv + size_t(j)];
-                    if (along_24) flags |= mesh_cell_diagonal_24;
-                    if (away) {
-                        const bool first = along_24 ? away[k1] && away[k2] && away[k4] : away[k1] && away[k2] && away[k3];
-                        const bool second = along_24 ? away[k2] && away[k3] && away[k4] : away[k1] && away[k3] && away[k4];
-                        if (first) flags |= mesh_cell_first_behind;
-                        if (second) flags |= mesh_cell_second_behind;
-                    }
-                }
-                cells[k1] = flags;
-                seen |= flags;
-            }
-            below.swap(above);
+            if (sweep)
+                sweep->row(int32_t(i), along.data());
+            else
+                for (size_t j = 0; j < nv; ++j) along[j] = cell_diagonal(b, p, int32_t(i), int32_t(j)) == diagonal_24;
+            const point_row_marks &low = marks[i % 2], &up = marks[(i + 1) % 2];
+            seen |= cell_row_flags(nv, low.front.data(), up.front.data(), low.away.data(), up.away.data(),
+                                   along.data(), wide.data(), &points.cells[size_t(i) * r]);
         }
         if (seen & lit_cell_wide) any_wide.store(true, std::memory_order_relaxed);
     });
@@ -478,10 +562,18 @@ std::vector<rgb_colour> covered_point_colours(const model& m, const picture_styl
                                               float screen_dist) {
     const body& b = first_body(m);
     if (!grid_matches(b, first_proj(m))) return {};
-    std::vector<shaded_vertex> points;
-    point_colours(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range, screen_dist, points);
-    std::vector<rgb_colour> out(points.size());
-    for (size_t k = 0; k < points.size(); ++k) out[k] = {points[k].r, points[k].g, points[k].b};
+    const point_colouring colouring =
+        colouring_of(m, st.shaded ? surface_kind::lit : surface_kind::flat, st, range, screen_dist);
+    const size_t columns = size_t(b.nv) + 1;
+    std::vector<shaded_vertex> row(columns);
+    std::vector<uint8_t> away(columns);
+    row_light light;
+    std::vector<rgb_colour> out;
+    out.reserve(size_t(b.nu + 1) * columns);
+    for (int64_t i = 0; i <= b.nu; ++i) {
+        colour_row(colouring, b, i, light, row.data(), away.data());
+        for (const shaded_vertex& v : row) out.push_back({v.r, v.g, v.b});
+    }
     return out;
 }
 
@@ -594,14 +686,13 @@ void add_shaded_model(shaded_picture& pic, const scene_context& s, model& m, boo
     const body& b = first_body(m);
     const body_proj& p = first_proj(m);
     const bool grid = grid_matches(b, p);
-    if (grid)
-        mesh_points(s, b, p, pic.screen_dist, points.at);
-    else
-        points.at.clear();
     if (grid && kind != surface_kind::none) {
-        point_colours(m, kind, pic.style, pic.range, pic.screen_dist, points.at, &points.turned_away);
-        cell_flags(m, kind, points);
+        surface_points(s, m, colouring_of(m, kind, pic.style, pic.range, pic.screen_dist), pic.screen_dist, points);
     } else {
+        if (grid)
+            mesh_points(s, b, p, pic.screen_dist, points.at);
+        else
+            points.at.clear();
         points.cells.clear();
     }
     pic.points.push_back(std::move(points));

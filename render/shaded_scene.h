@@ -53,11 +53,9 @@ float eye_w(float x, float y, float z, float screen_dist);
 // The device point, w and colour of every mesh point of one model, worked out once per
 // picture (element k - 1 for point k); colours only for models drawn with surfaces.
 struct model_points {
-    std::vector<shaded_vertex> at;     // the colour only of models drawn with surfaces
-    std::vector<uint8_t> turned_away;  // lit surfaces: 1 where the normal points away from the eye
-    std::vector<uint8_t> cells;        // models with surfaces: the flags of cell (i, j) at i * (nv + 1) + j
-    std::vector<uint8_t> diagonals;    // models without a line table: cell_diagonals
-    bool any_wide = false;             // lit surfaces: some cell is wide enough for its grid lines
+    std::vector<shaded_vertex> at;  // the colour only of models drawn with surfaces
+    std::vector<uint8_t> cells;     // models with surfaces: the flags of cell (i, j) at i * (nv + 1) + j
+    bool any_wide = false;          // lit surfaces: some cell is wide enough for its grid lines
 };
 
 // Storage that a scene's lit pictures reuse from one to the next, so that a mesh drawn
