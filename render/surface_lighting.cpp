@@ -151,6 +151,13 @@ void light_of_points(int64_t n, const float* __restrict px, const float* __restr
     }
 }
 
+// Whether all n marks (0 or 1) are 1, as one reduction over them.
+bool every_one(size_t n, const uint8_t* __restrict marks) {
+    uint8_t all = 1;
+    for (size_t j = 0; j < n; ++j) all &= marks[j];
+    return all == 1;
+}
+
 }  // namespace
 
 void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
@@ -164,14 +171,20 @@ void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
     inner_normals(columns, here, dots + (i > 0 ? i - 1 : i) * columns, dots + (i < rows - 1 ? i + 1 : i) * columns,
                   r.nx.data(), r.ny.data(), r.nz.data(), r.own.data());
     // The border points are one-sided, and points without a normal of their own take
-    // the nearest one along u.
-    for (int64_t j = 0; j < columns; ++j) {
-        const bool border = j == 0 || j == columns - 1;
-        if (!border && r.own[size_t(j)]) continue;
+    // the nearest one along u; the row is looked through point by point only when some
+    // inner point has none.
+    auto normal_alone = [&](int64_t j) {
         const vec3 v = vertex_normal(b, i, j);
         r.nx[size_t(j)] = v.x;
         r.ny[size_t(j)] = v.y;
         r.nz[size_t(j)] = v.z;
+    };
+    if (columns < 3 || every_one(size_t(columns - 2), r.own.data() + 1)) {
+        normal_alone(0);
+        if (columns > 1) normal_alone(columns - 1);
+    } else {
+        for (int64_t j = 0; j < columns; ++j)
+            if (j == 0 || j == columns - 1 || !r.own[size_t(j)]) normal_alone(j);
     }
     // The points' coordinates apart, so that the light takes four points at a time.
     for (int64_t j = 0; j < columns; ++j) {
