@@ -63,7 +63,7 @@ inline float cross_part(double ay, double az, double by, double bz) { return sta
 // comparison of the orientations sees). The sums n1 + n3 and n2 + n4 of two floats are
 // the same in float as in double stored as float: double holds more than twice float's
 // digits, so the second rounding never changes the first.
-void cross_sums(size_t nv, const double* __restrict ax, const double* __restrict ay, const double* __restrict az,
+[[gnu::always_inline]] inline void cross_sums(size_t nv, const double* __restrict ax, const double* __restrict ay, const double* __restrict az,
                 const double* __restrict lx, const double* __restrict ly, const double* __restrict lz,
                 const double* __restrict ux, const double* __restrict uy, const double* __restrict uz,
                 float* __restrict ox, float* __restrict oy, float* __restrict oz, float* __restrict px,
@@ -78,11 +78,47 @@ void cross_sums(size_t nv, const double* __restrict ax, const double* __restrict
     }
 }
 
-void orientations_of_row(size_t nv, const edge_vectors& across, const edge_vectors& lower,
-                         const edge_vectors& upper, orientation_row& out) {
+// The double products take twice as many cells at a time in AVX2's wider vectors, the
+// same operations on the same numbers; the base instruction set's are kept for the
+// processors without it, and for a caller that asks for them.
+#if defined(__x86_64__)
+#define ORBALIND_WIDE_LANES 1
+bool wide_lanes() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#else
+#define ORBALIND_WIDE_LANES 0
+bool wide_lanes() { return false; }
+#endif
+
+[[gnu::always_inline]] inline void orientations_of(size_t nv, const edge_vectors& across, const edge_vectors& lower,
+                                                   const edge_vectors& upper, orientation_row& out) {
     cross_sums(nv, across.x.data(), across.y.data(), across.z.data(), lower.x.data(), lower.y.data(),
                lower.z.data(), upper.x.data(), upper.y.data(), upper.z.data(), out.o13.x.data(), out.o13.y.data(),
                out.o13.z.data(), out.o24.x.data(), out.o24.y.data(), out.o24.z.data());
+}
+
+void orientations_of_row_base(size_t nv, const edge_vectors& across, const edge_vectors& lower,
+                              const edge_vectors& upper, orientation_row& out) {
+    orientations_of(nv, across, lower, upper, out);
+}
+
+#if ORBALIND_WIDE_LANES
+[[gnu::target("avx2")]] void orientations_of_row_wide(size_t nv, const edge_vectors& across,
+                                                      const edge_vectors& lower, const edge_vectors& upper,
+                                                      orientation_row& out) {
+    orientations_of(nv, across, lower, upper, out);
+}
+#endif
+
+void orientations_of_row(bool wide, size_t nv, const edge_vectors& across, const edge_vectors& lower,
+                         const edge_vectors& upper, orientation_row& out) {
+#if ORBALIND_WIDE_LANES
+    if (wide) return orientations_of_row_wide(nv, across, lower, upper, out);
+#endif
+    (void)wide;
+    orientations_of_row_base(nv, across, lower, upper, out);
 }
 
 // The orientations of three rows of cells, row i in slot i % 3.
@@ -98,20 +134,17 @@ struct three_rows {
 // The diagonals of the cells of a row that has rows of cells below and above it, into
 // `out`, as diagonal_joins_24 chooses them: the cells with neighbours on every side in
 // a straight loop, the two at the ends of the row one by one.
-void inner_row_diagonals(int32_t nu, int32_t nv, const three_rows& o, int32_t i, uint8_t* __restrict out) {
-    const orientation_row& down = *o.rows[(i - 1) % 3];
-    const orientation_row& up = *o.rows[(i + 1) % 3];
-    const float *__restrict d13x = down.o13.x.data(), *__restrict d13y = down.o13.y.data(),
-                            *__restrict d13z = down.o13.z.data();
-    const float *__restrict u13x = up.o13.x.data(), *__restrict u13y = up.o13.y.data(),
-                            *__restrict u13z = up.o13.z.data();
-    const float *__restrict d24x = down.o24.x.data(), *__restrict d24y = down.o24.y.data(),
-                            *__restrict d24z = down.o24.z.data();
-    const float *__restrict u24x = up.o24.x.data(), *__restrict u24y = up.o24.y.data(),
-                            *__restrict u24z = up.o24.z.data();
-    for (int32_t j = 1; j + 1 < nv; ++j) {
-        // The 13-orientations of the cells at corners 1 and 3, the 24 at corners 4 and 2,
-        // as vec_dot takes them.
+// The cells 1 .. n - 2 of a row from the 13- and 24-orientations of the rows below and
+// above: the 13-orientations of the cells at corners 1 and 3, the 24 at corners 4 and 2,
+// as vec_dot takes them.
+[[gnu::always_inline]] inline void inner_cells(size_t n, const float* __restrict d13x, const float* __restrict d13y,
+                                               const float* __restrict d13z, const float* __restrict u13x,
+                                               const float* __restrict u13y, const float* __restrict u13z,
+                                               const float* __restrict d24x, const float* __restrict d24y,
+                                               const float* __restrict d24z, const float* __restrict u24x,
+                                               const float* __restrict u24y, const float* __restrict u24z,
+                                               uint8_t* __restrict out) {
+    for (size_t j = 1; j + 1 < n; ++j) {
         const float a = static_cast<float>(static_cast<double>(d13x[j - 1]) * u13x[j + 1] +
                                            static_cast<double>(d13y[j - 1]) * u13y[j + 1] +
                                            static_cast<double>(d13z[j - 1]) * u13z[j + 1]);
@@ -120,6 +153,39 @@ void inner_row_diagonals(int32_t nu, int32_t nv, const three_rows& o, int32_t i,
                                            static_cast<double>(d24z[j + 1]) * u24z[j - 1]);
         out[j] = !(a <= c);
     }
+}
+
+[[gnu::always_inline]] inline void inner_cells_of(size_t n, const orientation_row& down, const orientation_row& up,
+                                                  uint8_t* out) {
+    inner_cells(n, down.o13.x.data(), down.o13.y.data(), down.o13.z.data(), up.o13.x.data(), up.o13.y.data(),
+                up.o13.z.data(), down.o24.x.data(), down.o24.y.data(), down.o24.z.data(), up.o24.x.data(),
+                up.o24.y.data(), up.o24.z.data(), out);
+}
+
+void inner_cells_base(size_t n, const orientation_row& down, const orientation_row& up, uint8_t* out) {
+    inner_cells_of(n, down, up, out);
+}
+
+#if ORBALIND_WIDE_LANES
+[[gnu::target("avx2")]] void inner_cells_wide(size_t n, const orientation_row& down, const orientation_row& up,
+                                              uint8_t* out) {
+    inner_cells_of(n, down, up, out);
+}
+#endif
+
+// The diagonals of the cells of a row that has rows of cells below and above it, into
+// `out`, as diagonal_joins_24 chooses them: the cells with neighbours on every side in
+// a straight loop, the two at the ends of the row one by one.
+void inner_row_diagonals(bool wide, int32_t nu, int32_t nv, const three_rows& o, int32_t i, uint8_t* out) {
+    const orientation_row& down = *o.rows[(i - 1) % 3];
+    const orientation_row& up = *o.rows[(i + 1) % 3];
+#if ORBALIND_WIDE_LANES
+    if (wide)
+        inner_cells_wide(size_t(nv), down, up, out);
+    else
+#endif
+        inner_cells_base(size_t(nv), down, up, out);
+    (void)wide;
     out[0] = diagonal_joins_24(nu, nv, o, i, 0);
     if (nv > 1) out[nv - 1] = diagonal_joins_24(nu, nv, o, i, nv - 1);
 }
@@ -145,10 +211,11 @@ struct cell_diagonal_rows::sweep {
     three_rows o{{&r0, &r1, &r2}};
     int32_t in_slot[3] = {-1, -1, -1};  // the row of cells each slot holds
     int32_t computed = -2;              // the last row computed
+    bool wide;                          // in AVX2's vectors
 
-    explicit sweep(const body& body)
+    sweep(const body& body, bool wide_vectors)
         : b(body), nv(size_t(body.nv)), low(nv + 1), high(nv + 1), across(nv + 1), lower(nv), upper(nv), r0(nv),
-          r1(nv), r2(nv) {}
+          r1(nv), r2(nv), wide(wide_vectors) {}
 
     // Row i of cells, from the rows of dots i and i + 1, into slot i % 3; when the rows
     // come in order the upper dots and edges of one are the lower ones of the next.
@@ -164,12 +231,13 @@ struct cell_diagonal_rows::sweep {
         dot_row(b, i + 1, high);
         along_row(nv, high, upper);
         across_rows(nv, low, high, across);
-        orientations_of_row(nv, across, lower, upper, *o.rows[i % 3]);
+        orientations_of_row(wide, nv, across, lower, upper, *o.rows[i % 3]);
         in_slot[i % 3] = i;
     }
 };
 
-cell_diagonal_rows::cell_diagonal_rows(const body& b) : s_(std::make_unique<sweep>(b)) {
+cell_diagonal_rows::cell_diagonal_rows(const body& b, vector_lanes lanes)
+    : s_(std::make_unique<sweep>(b, lanes == vector_lanes::widest && wide_lanes())) {
     assert(b.nu >= 1 && b.nv >= 1 && (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) <= b.dots.size());
 }
 
@@ -182,20 +250,20 @@ void cell_diagonal_rows::row(int32_t i, uint8_t* out) {
     s.ensure(i);
     if (i + 1 < nu) s.ensure(i + 1);
     if (i > 0 && i + 1 < nu) {
-        inner_row_diagonals(nu, nv, s.o, i, out);
+        inner_row_diagonals(s.wide, nu, nv, s.o, i, out);
         return;
     }
     for (int32_t j = 0; j < nv; ++j) out[j] = diagonal_joins_24(nu, nv, s.o, i, j);
 }
 
-void cell_diagonals(const body& b, std::vector<uint8_t>& along_24) {
+void cell_diagonals(const body& b, std::vector<uint8_t>& along_24, vector_lanes lanes) {
     along_24.clear();
     if (b.nu < 1 || b.nv < 1 || (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) > b.dots.size()) return;
     along_24.resize(size_t(b.nu) * size_t(b.nv));
     // Each piece computes the orientations of a row or two beyond its own again.
     const int64_t rows_per_piece = std::max<int64_t>(4, 32768 / b.nv);
     parallel_ranges(b.nu, rows_per_piece, [&](int64_t first, int64_t last) {
-        cell_diagonal_rows rows(b);
+        cell_diagonal_rows rows(b, lanes);
         for (int32_t i = int32_t(first); i < int32_t(last); ++i) rows.row(i, &along_24[size_t(i) * size_t(b.nv)]);
     });
 }

@@ -34,10 +34,12 @@ class cell_diagonals_test : public geometry_test, public ::testing::WithParamInt
 TEST_P(cell_diagonals_test, dots_give_the_diagonals_of_the_line_table) {
     const demo_case& c = GetParam();
     model& m = build_demo(c.slot, c.nu, c.nv);
-    std::vector<uint8_t> along_24;
-    cell_diagonals(first_body(m), along_24);
     const std::vector<uint8_t> expected = table_diagonals(first_body(m), first_proj(m));
-    EXPECT_EQ(along_24, expected);
+    for (vector_lanes lanes : {vector_lanes::widest, vector_lanes::base}) {
+        std::vector<uint8_t> along_24;
+        cell_diagonals(first_body(m), along_24, lanes);
+        EXPECT_EQ(along_24, expected) << (lanes == vector_lanes::base ? "base lanes" : "widest lanes");
+    }
     if (c.both_occur) {
         EXPECT_NE(std::count(expected.begin(), expected.end(), 1), 0);
         EXPECT_NE(std::count(expected.begin(), expected.end(), 0), 0);
@@ -71,9 +73,11 @@ TEST_P(odd_dots_test, odd_dots_give_the_diagonals_of_the_line_table) {
         GetParam().spoil(i, j, d);
     });
     construct_body_lines(eye, view_state.screen_dist, g.b, g.p);
-    std::vector<uint8_t> along_24;
-    cell_diagonals(g.b, along_24);
-    EXPECT_EQ(along_24, table_diagonals(g.b, g.p));
+    for (vector_lanes lanes : {vector_lanes::widest, vector_lanes::base}) {
+        std::vector<uint8_t> along_24;
+        cell_diagonals(g.b, along_24, lanes);
+        EXPECT_EQ(along_24, table_diagonals(g.b, g.p)) << (lanes == vector_lanes::base ? "base lanes" : "widest lanes");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
