@@ -81,17 +81,6 @@ inline float cross_part(double ay, double az, double by, double bz) { return sta
 // The double products take twice as many cells at a time in AVX2's wider vectors, the
 // same operations on the same numbers; the base instruction set's are kept for the
 // processors without it, and for a caller that asks for them.
-#if defined(__x86_64__)
-#define ORBALIND_WIDE_LANES 1
-bool wide_lanes() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-#else
-#define ORBALIND_WIDE_LANES 0
-bool wide_lanes() { return false; }
-#endif
-
 [[gnu::always_inline]] inline void orientations_of(size_t nv, const edge_vectors& across, const edge_vectors& lower,
                                                    const edge_vectors& upper, orientation_row& out) {
     cross_sums(nv, across.x.data(), across.y.data(), across.z.data(), lower.x.data(), lower.y.data(),
@@ -104,7 +93,7 @@ void orientations_of_row_base(size_t nv, const edge_vectors& across, const edge_
     orientations_of(nv, across, lower, upper, out);
 }
 
-#if ORBALIND_WIDE_LANES
+#if ORBALIND_AVX2_LANES
 [[gnu::target("avx2")]] void orientations_of_row_wide(size_t nv, const edge_vectors& across,
                                                       const edge_vectors& lower, const edge_vectors& upper,
                                                       orientation_row& out) {
@@ -114,7 +103,7 @@ void orientations_of_row_base(size_t nv, const edge_vectors& across, const edge_
 
 void orientations_of_row(bool wide, size_t nv, const edge_vectors& across, const edge_vectors& lower,
                          const edge_vectors& upper, orientation_row& out) {
-#if ORBALIND_WIDE_LANES
+#if ORBALIND_AVX2_LANES
     if (wide) return orientations_of_row_wide(nv, across, lower, upper, out);
 #endif
     (void)wide;
@@ -166,7 +155,7 @@ void inner_cells_base(size_t n, const orientation_row& down, const orientation_r
     inner_cells_of(n, down, up, out);
 }
 
-#if ORBALIND_WIDE_LANES
+#if ORBALIND_AVX2_LANES
 [[gnu::target("avx2")]] void inner_cells_wide(size_t n, const orientation_row& down, const orientation_row& up,
                                               uint8_t* out) {
     inner_cells_of(n, down, up, out);
@@ -179,7 +168,7 @@ void inner_cells_base(size_t n, const orientation_row& down, const orientation_r
 void inner_row_diagonals(bool wide, int32_t nu, int32_t nv, const three_rows& o, int32_t i, uint8_t* out) {
     const orientation_row& down = *o.rows[(i - 1) % 3];
     const orientation_row& up = *o.rows[(i + 1) % 3];
-#if ORBALIND_WIDE_LANES
+#if ORBALIND_AVX2_LANES
     if (wide)
         inner_cells_wide(size_t(nv), down, up, out);
     else
@@ -237,7 +226,7 @@ struct cell_diagonal_rows::sweep {
 };
 
 cell_diagonal_rows::cell_diagonal_rows(const body& b, vector_lanes lanes)
-    : s_(std::make_unique<sweep>(b, lanes == vector_lanes::widest && wide_lanes())) {
+    : s_(std::make_unique<sweep>(b, avx2_lanes(lanes))) {
     assert(b.nu >= 1 && b.nv >= 1 && (int64_t(b.nu) + 1) * (int64_t(b.nv) + 1) <= b.dots.size());
 }
 

@@ -7,11 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "lines/vector_lanes.h"
 #include "model/model.h"
-
-// Which vectors the loops take their numbers in: the widest the processor has, or the
-// base instruction set's (the same diagonals either way).
-enum class vector_lanes { widest, base };
 
 // For every cell (i, j) of b, 0 <= i < nu, 0 <= j < nv, element i * nv + j: 1 when
 // construct_body_lines joins its corners 2 and 4, 0 when it joins 1 and 3, chosen from

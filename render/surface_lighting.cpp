@@ -116,7 +116,7 @@ inline float either(uint32_t mask, float a, float b) {
 // The normals of the points 1 .. n - 2 of a row, as own_normal works them out, from the
 // rows below and above and the points beside them; `own` clear where that vanishes.
 // Their neighbours lie on every side, so the loop is one straight body over the row.
-void inner_normals(int64_t n, const dot* __restrict here, const dot* __restrict down, const dot* __restrict up,
+[[gnu::always_inline]] inline void inner_normals(int64_t n, const dot* __restrict here, const dot* __restrict down, const dot* __restrict up,
                    float* __restrict nx, float* __restrict ny, float* __restrict nz, uint8_t* __restrict own) {
     for (int64_t j = 1; j + 1 < n; ++j) {
         const float ux = up[j].x - down[j].x, uy = up[j].y - down[j].y, uz = up[j].z - down[j].z;
@@ -134,7 +134,7 @@ void inner_normals(int64_t n, const dot* __restrict here, const dot* __restrict 
 // head_light of n points with their normals, and whether each normal turns away from
 // the eye, without branches: the side of a point is a select, and a point at the eye or
 // at an infinite distance takes the ambient share.
-void light_of_points(int64_t n, const float* __restrict px, const float* __restrict py, const float* __restrict pz,
+[[gnu::always_inline]] inline void light_of_points(int64_t n, const float* __restrict px, const float* __restrict py, const float* __restrict pz,
                      const float* __restrict nx, const float* __restrict ny, const float* __restrict nz, vec3 eye,
                      float* __restrict colour, float* __restrict highlight, uint8_t* __restrict away) {
     for (int64_t j = 0; j < n; ++j) {
@@ -151,6 +151,32 @@ void light_of_points(int64_t n, const float* __restrict px, const float* __restr
     }
 }
 
+// The normals of a row's inner points, and then the light of all its points, in the base
+// instruction set's vectors or in AVX2's twice as wide ones: the same operations on the
+// same numbers (no fused multiply-adds) either way.
+void row_normals_base(int64_t i, int64_t rows, int64_t columns, const dot* dots, row_light& r) {
+    inner_normals(columns, dots + i * columns, dots + (i > 0 ? i - 1 : i) * columns,
+                  dots + (i < rows - 1 ? i + 1 : i) * columns, r.nx.data(), r.ny.data(), r.nz.data(), r.own.data());
+}
+
+void row_light_base(int64_t columns, vec3 eye, row_light& r) {
+    light_of_points(columns, r.px.data(), r.py.data(), r.pz.data(), r.nx.data(), r.ny.data(), r.nz.data(), eye,
+                    r.colour.data(), r.highlight.data(), r.turned_away.data());
+}
+
+#if ORBALIND_AVX2_LANES
+[[gnu::target("avx2")]] void row_normals_wide(int64_t i, int64_t rows, int64_t columns, const dot* dots,
+                                              row_light& r) {
+    inner_normals(columns, dots + i * columns, dots + (i > 0 ? i - 1 : i) * columns,
+                  dots + (i < rows - 1 ? i + 1 : i) * columns, r.nx.data(), r.ny.data(), r.nz.data(), r.own.data());
+}
+
+[[gnu::target("avx2")]] void row_light_wide(int64_t columns, vec3 eye, row_light& r) {
+    light_of_points(columns, r.px.data(), r.py.data(), r.pz.data(), r.nx.data(), r.ny.data(), r.nz.data(), eye,
+                    r.colour.data(), r.highlight.data(), r.turned_away.data());
+}
+#endif
+
 // Whether all n marks (0 or 1) are 1, as one reduction over them.
 bool every_one(size_t n, const uint8_t* __restrict marks) {
     uint8_t all = 1;
@@ -160,7 +186,7 @@ bool every_one(size_t n, const uint8_t* __restrict marks) {
 
 }  // namespace
 
-void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
+void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r, vector_lanes lanes) {
     const int64_t rows = int64_t(b.nu) + 1, columns = int64_t(b.nv) + 1;
     const size_t n = size_t(columns);
     for (std::vector<float>* v : {&r.colour, &r.highlight, &r.nx, &r.ny, &r.nz, &r.px, &r.py, &r.pz}) v->resize(n);
@@ -168,8 +194,13 @@ void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
     r.own.resize(n);
     const dot* dots = &b.dots[1];
     const dot* here = dots + i * columns;
-    inner_normals(columns, here, dots + (i > 0 ? i - 1 : i) * columns, dots + (i < rows - 1 ? i + 1 : i) * columns,
-                  r.nx.data(), r.ny.data(), r.nz.data(), r.own.data());
+    const bool wide = avx2_lanes(lanes);
+#if ORBALIND_AVX2_LANES
+    if (wide)
+        row_normals_wide(i, rows, columns, dots, r);
+    else
+#endif
+        row_normals_base(i, rows, columns, dots, r);
     // The border points are one-sided, and points without a normal of their own take
     // the nearest one along u; the row is looked through point by point only when some
     // inner point has none.
@@ -192,6 +223,8 @@ void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& r) {
         r.py[size_t(j)] = here[j].y;
         r.pz[size_t(j)] = here[j].z;
     }
-    light_of_points(columns, r.px.data(), r.py.data(), r.pz.data(), r.nx.data(), r.ny.data(), r.nz.data(), eye,
-                    r.colour.data(), r.highlight.data(), r.turned_away.data());
+#if ORBALIND_AVX2_LANES
+    if (wide) return row_light_wide(columns, eye, r);
+#endif
+    row_light_base(columns, eye, r);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lines/vec3.h"
+#include "lines/vector_lanes.h"
 #include "model/model.h"
 
 // The unit normal of every mesh point (i, j), element k - 1 for point number k: the
@@ -51,5 +52,6 @@ struct row_light {
 
 // The light of the points (i, j), 0 <= j <= nv, of row i into `out`, the same floats as
 // head_light(vertex_normal(b, i, j), point, eye) bit for bit; the grid must match the
-// points. The normals and then the light are worked out in straight passes over the row.
-void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& out);
+// points. The normals and then the light are worked out in straight passes over the row,
+// in the vectors `lanes` asks for.
+void light_mesh_row(const body& b, int64_t i, vec3 eye, row_light& out, vector_lanes lanes = vector_lanes::widest);

@@ -42,12 +42,10 @@ TEST_F(geometry_test, points_of_rows_that_collapse_take_the_nearest_normal_along
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Every row's light as light_mesh_row gives it, one row_light reused from row to row,
-// against head_light of each point with its own vertex_normal: the same floats.
-void expect_each_row_lit_as_its_points(const body& b, vec3 eye) {
+void expect_each_row_lit_as_its_points(const body& b, vec3 eye, vector_lanes lanes) {
     row_light row;
     for (int32_t i = 0; i <= b.nu; ++i) {
-        light_mesh_row(b, i, eye, row);
+        light_mesh_row(b, i, eye, row, lanes);
         ASSERT_EQ(row.colour.size(), size_t(b.nv + 1));
         for (int32_t j = 0; j <= b.nv; ++j) {
             const vec3 n = vertex_normal(b, i, j);
@@ -58,6 +56,16 @@ void expect_each_row_lit_as_its_points(const body& b, vec3 eye) {
             EXPECT_TRUE(same_bits(row.highlight[size_t(j)], alone.highlight)) << i << "," << j;
             EXPECT_EQ(row.turned_away[size_t(j)], away) << i << "," << j;
         }
+    }
+}
+
+// Every row's light as light_mesh_row gives it in either vectors, one row_light reused
+// from row to row, against head_light of each point with its own vertex_normal: the
+// same floats.
+void expect_each_row_lit_as_its_points(const body& b, vec3 eye) {
+    for (vector_lanes lanes : {vector_lanes::widest, vector_lanes::base}) {
+        SCOPED_TRACE(lanes == vector_lanes::base ? "base lanes" : "widest lanes");
+        expect_each_row_lit_as_its_points(b, eye, lanes);
     }
 }
 
