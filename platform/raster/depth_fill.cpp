@@ -323,11 +323,13 @@ typedef uint64_t batch_bits;
 // set.
 #define LANES_INLINE inline __attribute__((always_inline))
 
-// N lanes of floats, and of 32-bit integers (also the type of a comparison's lanes).
+// N lanes of floats, of 32-bit integers (also the type of a comparison's lanes) and of
+// bytes.
 template <int N>
 struct lanes {
     typedef float f __attribute__((vector_size(4 * N)));
     typedef int32_t i __attribute__((vector_size(4 * N)));
+    typedef uint8_t bytes __attribute__((vector_size(N)));
 };
 
 // a where mask is set, b elsewhere.
@@ -730,35 +732,171 @@ bool cell_rows(const depth_target& t, const shaded_mesh& m, reach_rows reach, si
     return any;
 }
 
-// A band's cells in order, the reach of their corners worked out a row of corners at a
-// time as the cells come to it: storage that stays in the cache, and no pass of its own.
-void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
-    const size_t columns = size_t(m.columns);
-    std::vector<corner_reach> two_rows(2 * columns);
-    reach_of_corners(t, m.corners, 0, int64_t(columns), two_rows.data() + columns);
-    triangle_batch batch;
-    for (int64_t i = 0; i + 1 < m.rows; ++i) {
-        // Rows i and i + 1 of corners.
-        const size_t row = size_t(i) * columns;
-        std::copy(two_rows.begin() + ptrdiff_t(columns), two_rows.end(), two_rows.begin());
-        reach_of_corners(t, m.corners + row + columns, 0, int64_t(columns), two_rows.data() + columns);
-        const reach_rows reach{two_rows.data(), row};
-        for (size_t c1 = row; c1 + 1 < row + columns; ++c1) {
-            const uint8_t flags = m.cells[c1];
-            if (!(flags & mesh_cell_drawn)) continue;
-            // A cell of usable corners needs no bounds of its own: its triangles' decide.
-            const size_t c2 = c1 + columns;
-            if (reach[c1].usable & reach[c2].usable & reach[c2 + 1].usable & reach[c1 + 1].usable) {
-                fill_mesh_cell(t, m, reach, c1, flags, true, row0, row1, batch);
+// ---- A band's cells, a row at a time ----------------------------------------------------
+
+// The reach of a row of corners by quantity, as reach_of_corners works it out for the
+// usable ones: their first sample row and column, and a mask set in the lanes of the
+// usable corners. Room for a vector's lanes past the row's end, in which no corner is
+// usable.
+struct reach_lanes_row {
+    std::vector<int32_t> row, col, usable;
+    explicit reach_lanes_row(size_t corners) : row(corners), col(corners), usable(corners) {}
+};
+
+// Lanes where v is finite: v - v is NaN for an infinity and for a NaN.
+template <typename F>
+LANES_INLINE auto finite_lanes(F v) {
+    return (v - v) == 0.0f;
+}
+
+template <typename V>
+LANES_INLINE V min_lanes(V a, V b) {
+    return pick(a < b, a, b);
+}
+
+template <typename V>
+LANES_INLINE V max_lanes(V a, V b) {
+    return pick(b < a, a, b);
+}
+
+// The reach of the `count` corners at `at` into `out`, N at a time.
+template <int N>
+LANES_INLINE void reach_of_row(const depth_target& t, const shaded_vertex* at, size_t count, reach_lanes_row& out) {
+    typedef typename lanes<N>::f lanes_f;
+    typedef typename lanes<N>::i lanes_i;
+    shaded_vertex tail[N] = {};
+    for (size_t k = 0; k < count; k += N) {
+        const shaded_vertex* from = at + k;
+        if (count - k < size_t(N)) {
+            std::copy(from, at + count, tail);
+            from = tail;
+        }
+        const shaded_vertex* corner[N];
+        for (int l = 0; l < N; ++l) corner[l] = from + l;
+        const corner_lanes<N> c = gather_corners<N>(corner, lanes_f{} + 1.0f);
+        const lanes_i known = (c.x < far) & (c.x > -far) & (c.y < far) & (c.y > -far);
+        const lanes_i usable =
+            known & finite_lanes(c.r) & finite_lanes(c.g) & finite_lanes(c.b) & (c.w > 0.0f) & finite_lanes(c.w);
+        const lanes_i row = ceil_lanes(pick(known, c.y - t.sample_y, lanes_f{}));
+        const lanes_i col = ceil_lanes(pick(known, c.x - t.sample_x, lanes_f{}));
+        std::memcpy(out.row.data() + k, &row, sizeof row);
+        std::memcpy(out.col.data() + k, &col, sizeof col);
+        std::memcpy(out.usable.data() + k, &usable, sizeof usable);
+    }
+}
+
+// The cells of one row, in order, over the rows [row0, row1): corners 1 and 4 of each in
+// the row of corners whose reach is `near`, 2 and 3 in `far_row`'s; `flags` the row's
+// cell flags, with room for a vector's lanes past its end. A cell of usable corners
+// gives the batch those of its triangles whose bounds hold a sample point, as
+// fill_mesh_cell does; any other cell is drawn by fill_mesh_cell in its turn.
+template <int N>
+LANES_INLINE void fill_cell_row(const depth_target& t, const shaded_mesh& m, size_t row_start,
+                                const reach_lanes_row& near, const reach_lanes_row& far_row, const uint8_t* flags,
+                                int64_t row0, int64_t row1, triangle_batch& batch) {
+    typedef typename lanes<N>::i lanes_i;
+    typedef typename lanes<N>::bytes lane_bytes;
+    static_assert(N <= 8);
+    lanes_i lane{};
+    for (int l = 0; l < N; ++l) lane[l] = l;
+    const int32_t across = m.columns - 1;
+    const lanes_i first_row = lanes_i{} + int32_t(row0), end_row = lanes_i{} + int32_t(row1);
+    const lanes_i first_col = lanes_i{} + int32_t(t.clip.x0), end_col = lanes_i{} + int32_t(t.clip.x1);
+    alignas(32) int32_t first[2][N], last[2][N];
+    for (int32_t j = 0; j < across; j += N) {
+        // Corners 1, 2, 3 and 4 of the cells j, j + 1 ...
+        const lanes_i r1 = lanes_of<lanes_i>(near.row.data() + j), r4 = lanes_of<lanes_i>(near.row.data() + j + 1);
+        const lanes_i r2 = lanes_of<lanes_i>(far_row.row.data() + j), r3 = lanes_of<lanes_i>(far_row.row.data() + j + 1);
+        const lanes_i k1 = lanes_of<lanes_i>(near.col.data() + j), k4 = lanes_of<lanes_i>(near.col.data() + j + 1);
+        const lanes_i k2 = lanes_of<lanes_i>(far_row.col.data() + j), k3 = lanes_of<lanes_i>(far_row.col.data() + j + 1);
+        const lanes_i usable = lanes_of<lanes_i>(near.usable.data() + j) & lanes_of<lanes_i>(near.usable.data() + j + 1) &
+                               lanes_of<lanes_i>(far_row.usable.data() + j) &
+                               lanes_of<lanes_i>(far_row.usable.data() + j + 1);
+        const lanes_i f = __builtin_convertvector(lanes_of<lane_bytes>(flags + j), lanes_i);
+        const lanes_i drawn = ((f & mesh_cell_drawn) != 0) & (lane + j < across);
+        const lanes_i along_24 = (f & mesh_cell_diagonal_24) != 0;
+        // The first triangle is 1 2 3 or 1 2 4, the second 1 3 4 or 2 3 4.
+        lanes_i take[2];
+        for (int tri = 0; tri < 2; ++tri) {
+            const lanes_i ra = tri == 0 ? r1 : pick(along_24, r2, r1), rb = tri == 0 ? r2 : r3;
+            const lanes_i rc = tri == 0 ? pick(along_24, r4, r3) : r4;
+            const lanes_i ka = tri == 0 ? k1 : pick(along_24, k2, k1), kb = tri == 0 ? k2 : k3;
+            const lanes_i kc = tri == 0 ? pick(along_24, k4, k3) : k4;
+            const lanes_i from = max_lanes(first_row, min_lanes(min_lanes(ra, rb), rc));
+            const lanes_i to = min_lanes(end_row, max_lanes(max_lanes(ra, rb), rc));
+            const lanes_i from_col = max_lanes(first_col, min_lanes(min_lanes(ka, kb), kc));
+            const lanes_i to_col = min_lanes(end_col, max_lanes(max_lanes(ka, kb), kc));
+            take[tri] = (from < to) & (from_col < to_col);
+            std::memcpy(first[tri], &from, sizeof from);
+            std::memcpy(last[tri], &to, sizeof to);
+        }
+        // A byte a cell: bit 0 and 1 its triangles join the batch, bit 2 it is drawn alone.
+        const lanes_i what = drawn & (pick(usable, (take[0] & 1) | (take[1] & 2), lanes_i{} + 4));
+        const lane_bytes bytes = __builtin_convertvector(what, lane_bytes);
+        uint64_t cells = 0;
+        std::memcpy(&cells, &bytes, sizeof bytes);
+        while (cells) {
+            const int l = std::countr_zero(cells) / 8;
+            const unsigned code = unsigned(cells >> (8 * l)) & 0xFF;
+            cells &= ~(uint64_t(0xFF) << (8 * l));
+            const size_t c1 = row_start + size_t(j + l);
+            const uint8_t cell = flags[j + l];
+            if (code & 4) {
+                fill_mesh_cell(t, m, reach_rows{}, c1, cell, false, row0, row1, batch);
                 continue;
             }
-            int64_t first = 0, last = 0;
-            bool usable = false;
-            if (cell_rows(t, m, reach, c1, first, last, usable))
-                fill_mesh_cell(t, m, reach, c1, flags, usable, row0, row1, batch);
+            const size_t c2 = c1 + size_t(m.columns), c3 = c2 + 1, c4 = c1 + 1;
+            const bool along = cell & mesh_cell_diagonal_24;
+            const shaded_vertex* at = m.corners;
+            if (code & 1) {
+                batch.add(at[c1], at[c2], at[along ? c4 : c3], cell & mesh_cell_first_behind ? m.behind_share : 1.0f,
+                          first[0][l], last[0][l]);
+                if (batch.count == batch_lanes) draw_batch(t, batch);
+            }
+            if (code & 2) {
+                batch.add(at[along ? c2 : c1], at[c3], at[c4], cell & mesh_cell_second_behind ? m.behind_share : 1.0f,
+                          first[1][l], last[1][l]);
+                if (batch.count == batch_lanes) draw_batch(t, batch);
+            }
         }
     }
+}
+
+// A band's cells in order, the reach of their corners worked out a row of corners at a
+// time as the cells come to it: storage that stays in the cache, and no pass of its own.
+template <int N>
+LANES_INLINE void fill_mesh_band_lanes(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
+    const size_t columns = size_t(m.columns);
+    reach_lanes_row rows[2] = {reach_lanes_row(columns + N), reach_lanes_row(columns + N)};
+    std::vector<uint8_t> flags(columns + N);
+    reach_of_row<N>(t, m.corners, columns, rows[0]);
+    triangle_batch batch;
+    for (int64_t i = 0; i + 1 < m.rows; ++i) {
+        const size_t row = size_t(i) * columns;
+        const reach_lanes_row &near = rows[i % 2], &far_row = rows[(i + 1) % 2];
+        reach_of_row<N>(t, m.corners + row + columns, columns, rows[(i + 1) % 2]);
+        std::copy(m.cells + row, m.cells + row + columns - 1, flags.begin());
+        fill_cell_row<N>(t, m, row, near, far_row, flags.data(), row0, row1, batch);
+    }
     draw_batch(t, batch);
+}
+
+void fill_mesh_band_base(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
+    fill_mesh_band_lanes<base_lanes>(t, m, row0, row1);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void fill_mesh_band_wide(const depth_target& t, const shaded_mesh& m, int64_t row0,
+                                                         int64_t row1) {
+    fill_mesh_band_lanes<8>(t, m, row0, row1);
+}
+#endif
+
+void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
+#if defined(__x86_64__)
+    if (!t.base_lanes_only && wide_lanes()) return fill_mesh_band_wide(t, m, row0, row1);
+#endif
+    fill_mesh_band_base(t, m, row0, row1);
 }
 
 // The bins hold corner numbers below this bit, and the bit when the cell's corners are
