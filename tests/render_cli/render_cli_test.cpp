@@ -233,6 +233,8 @@ TEST(render_cli, pictures_are_the_same_for_any_thread_count) {
         {"--model", "7", "--grid", "120,200", "--view", "hidden", "--eye", "35,10,60,120", "--size", "500x700"},
         {"--model", "6", "--model", "2", "--grid", "150,150", "--view", "wire", "--box", "wire"},
         {"--model", "5", "--grid", "200,200", "--view", "contour", "--size", "1024x64"},
+        {"--model", "7", "--grid", "300,300", "--view", "shaded", "--size", "640x480"},
+        {"--model", "3", "--grid", "200,120", "--view", "shaded", "--colours", "height", "--box", "wire"},
     };
     for (size_t k = 0; k < scenes.size(); ++k) {
         std::string first;
