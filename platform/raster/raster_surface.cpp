@@ -175,9 +175,17 @@ constexpr int tiny_side = 4;
 constexpr int tiny_line_shift = 16;
 std::atomic<uint32_t> tiny_masks[1 << 16];  // by the corners' places in the box, 4 bits each
 
-uint32_t tiny_masks_of(uint32_t arrangement, const POINTL* corners) {
-    uint32_t masks = tiny_masks[arrangement].load(std::memory_order_relaxed);
-    if (masks != 0) return masks;
+// The corners of an arrangement, relative to the box's lower-left pixel.
+inline POINTL arranged_corner(uint32_t arrangement, int k) {
+    const uint32_t place = (arrangement >> (4 * k)) & 0xFu;
+    return POINTL{LONG(place % tiny_side), LONG(place / tiny_side)};
+}
+
+// The masks of an arrangement not met before, drawn and kept.
+[[gnu::noinline]] uint32_t work_out_tiny_masks(uint32_t arrangement) {
+    uint32_t masks = 0;
+    POINTL corners[4];
+    for (int k = 0; k < 4; ++k) corners[k] = arranged_corner(arrangement, k);
     uint32_t box[tiny_side * tiny_side] = {};
     const paint_target t{box, tiny_side, tiny_side, {0, 0, tiny_side, tiny_side}, 2u, 1u};
     outlined_polygon(t, corners[0], corners, 4);
@@ -192,6 +200,11 @@ uint32_t tiny_masks_of(uint32_t arrangement, const POINTL* corners) {
     return masks;
 }
 
+inline uint32_t tiny_masks_of(uint32_t arrangement) {
+    const uint32_t masks = tiny_masks[arrangement].load(std::memory_order_relaxed);
+    return masks != 0 ? masks : work_out_tiny_masks(arrangement);
+}
+
 struct cell_extent {
     int32_t x_min, x_max, y_min, y_max;
 };
@@ -201,24 +214,26 @@ inline cell_extent extent_of(const POINTL c[4]) {
             std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
 }
 
-// A mesh cell (its first point also its start) drawn from the kept masks; false,
-// drawing nothing, when its corners span more than the box or it is not wholly inside
-// t.clip.
-bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
-    const auto [x_min, x_max, y_min, y_max] = extent_of(points);
+// True when a cell of extent `e` lies wholly inside `clip` and within a 4 x 4 box.
+inline bool is_tiny_cell(const cell_extent& e, const pixel_rect& clip) {
     // Inside the clip the spans fit 32 bits.
-    if (x_min < t.clip.x0 || x_max >= t.clip.x1 || y_min < t.clip.y0 || y_max >= t.clip.y1 ||
-        x_max - x_min >= tiny_side || y_max - y_min >= tiny_side)
-        return false;
-    POINTL corners[4];
+    return e.x_min >= clip.x0 && e.x_max < clip.x1 && e.y_min >= clip.y0 && e.y_max < clip.y1 &&
+           e.x_max - e.x_min < tiny_side && e.y_max - e.y_min < tiny_side;
+}
+
+// Where the corners of a tiny cell of extent `e` lie in its box, 4 bits each.
+inline uint32_t arrangement_of(const POINTL* points, const cell_extent& e) {
     uint32_t arrangement = 0;
-    for (int k = 0; k < 4; ++k) {
-        corners[k] = POINTL{points[k].x - x_min, points[k].y - y_min};
-        arrangement |= uint32_t(tiny_side * corners[k].y + corners[k].x) << (4 * k);
-    }
-    const uint32_t masks = tiny_masks_of(arrangement, corners);
-    const int width = x_max - x_min + 1, height = y_max - y_min + 1;
-    uint32_t* const bottom = t.base + t.index_of(x_min, y_min);
+    for (int k = 0; k < 4; ++k)
+        arrangement |= uint32_t(tiny_side * (points[k].y - e.y_min) + (points[k].x - e.x_min)) << (4 * k);
+    return arrangement;
+}
+
+// Paints a tiny cell from its masks: `width` x `height` pixels (at most the box) from
+// its lower-left pixel (x, y), which lie inside t.clip.
+inline void paint_tiny_cell(const paint_target& t, int32_t x, int32_t y, int width, int height, uint32_t arrangement) {
+    const uint32_t masks = tiny_masks_of(arrangement);
+    uint32_t* const bottom = t.base + t.index_of(x, y);
     for (int r = 0; r < height; ++r) {
         uint32_t* row = bottom - ptrdiff_t(r) * t.width;
         const uint32_t line = masks >> (tiny_line_shift + tiny_side * r), area = masks >> (tiny_side * r);
@@ -227,6 +242,15 @@ bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
             row[c] = (line >> c) & 1u ? t.line : (area >> c) & 1u ? t.area : old;
         }
     }
+}
+
+// A mesh cell (its first point also its start) drawn from the kept masks; false,
+// drawing nothing, when its corners span more than the box or it is not wholly inside
+// t.clip.
+bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
+    const cell_extent e = extent_of(points);
+    if (!is_tiny_cell(e, t.clip)) return false;
+    paint_tiny_cell(t, e.x_min, e.y_min, e.x_max - e.x_min + 1, e.y_max - e.y_min + 1, arrangement_of(points, e));
     return true;
 }
 
@@ -936,23 +960,101 @@ cell_tiles cell_tiles_over(const pixel_rect& area, int64_t wanted, int64_t large
     return t;
 }
 
-// Sizes `v` to n elements, leaving room for a quarter more, so that passes of a few
-// more cells than the last find room; false when the heap has none.
-template <typename T>
-bool fit_with_room(std::vector<T>& v, size_t n) {
-    try {
-        if (v.capacity() < n) v.reserve(n + n / 4);
-        v.resize(n);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+// An entry of a tile's list of cells: a tiny cell lying wholly in the tile as its
+// arrangement (high half) and the place of its lower-left pixel in the tile (low half),
+// any other cell as a mark in the high half followed by the cell's index, or a mark of
+// an unused slot. No tiny cell has either mark's arrangement: it would have no corner
+// in the box's left column.
+constexpr uint32_t listed_by_index = 0xFFFFu;
+constexpr uint32_t unused_slot = 0xFFFEu;
+constexpr int arrangement_shift = 16;
+
+// A list is a chain of chunks of this many slots in its slice's pool, the last slot of
+// each holding the index of the next chunk.
+constexpr uint32_t chunk_slots = 256;
+constexpr uint32_t entry_slots = chunk_slots - 1;
+constexpr uint32_t no_chunk = UINT32_MAX;
+
+// The extent of the box a tiny cell's arrangement fills, less one, in x and in y.
+inline int arranged_x_span(uint32_t arrangement) {
+    int span = 0;
+    for (int k = 0; k < 4; ++k) span = std::max(span, int(arranged_corner(arrangement, k).x));
+    return span;
+}
+inline int arranged_y_span(uint32_t arrangement) {
+    int span = 0;
+    for (int k = 0; k < 4; ++k) span = std::max(span, int(arranged_corner(arrangement, k).y));
+    return span;
 }
 
-// The tile of a cell lying in one tile, marks of cells lying in several or none.
-constexpr uint16_t cell_in_tiles = UINT16_MAX;
-constexpr uint16_t cell_outside = UINT16_MAX - 1;
-constexpr int64_t most_cell_tiles = cell_outside;
+// Lists the cells of slice `slice` of `slices` of the order for each tile they touch,
+// each list a chain in `chains` (one per tile) of chunks taken from `pool`.
+void share_out_cells(const mesh_cell_order& cells, int64_t slice, int64_t slices, const cell_tiles& tiles,
+                     const pixel_rect& clip, std::vector<uint32_t>& pool, cell_chain* chains) {
+    const int64_t count = int64_t(cells.count), n_tiles = tiles.count();
+    // Every list starts full and without a chunk, so that its first entry takes one.
+    std::fill(chains, chains + n_tiles, cell_chain{no_chunk, no_chunk, entry_slots});
+    const int64_t from = count * slice / slices, to = count * (slice + 1) / slices;
+    uint32_t taken = 0;
+    uint32_t* slots = pool.data();
+    // Room for `n` entries at the end of the list of `chain`, in a new chunk where its last
+    // has none: the pool grows with room to spare, so that later passes of about as
+    // many cells find it.
+    auto room = [&](cell_chain& chain, uint32_t n) -> uint32_t* {
+        if (chain.used + n > entry_slots) {
+            const size_t needed = (size_t(taken) + 1) * chunk_slots;
+            if (needed > pool.size()) {
+                // The room to spare is only reserved: its pages are not touched until used.
+                if (needed > pool.capacity())
+                    pool.reserve((size_t(taken) + size_t(taken) / 4 + size_t(n_tiles) + 1) * chunk_slots);
+                pool.resize(needed);
+                slots = pool.data();
+            }
+            if (chain.last == no_chunk) {
+                chain.first = taken;
+            } else {
+                uint32_t* end = slots + size_t(chain.last) * chunk_slots;
+                std::fill(end + chain.used, end + entry_slots, unused_slot << arrangement_shift);
+                end[entry_slots] = taken;
+            }
+            chain.last = taken++;
+            chain.used = 0;
+        }
+        uint32_t* at = slots + size_t(chain.last) * chunk_slots + chain.used;
+        chain.used += n;
+        return at;
+    };
+    const int64_t x0 = clip.x0, y0 = clip.y0, x1 = clip.x1 - 1, y1 = clip.y1 - 1;
+    const int64_t x_mask = tiles.tile_width - 1, y_mask = tiles.tile_height - 1;
+    // The corners lie all over the mesh: gathered a block of cells at a time, many are
+    // fetched at once.
+    POINTL block[gathered_cells][4];
+    for (int64_t first = from; first < to; first += int64_t(gathered_cells)) {
+        const int64_t n = std::min<int64_t>(int64_t(gathered_cells), to - first);
+        for (int64_t at = 0; at < n; ++at) mesh_cell_corners(cells, cells.order[first + at], block[at]);
+        for (int64_t at = 0; at < n; ++at) {
+            const POINTL* c = block[at];
+            const cell_extent e = extent_of(c);
+            const int64_t x_lo = std::max<int64_t>(e.x_min, x0) - x0, x_hi = std::min<int64_t>(e.x_max, x1) - x0;
+            const int64_t y_lo = std::max<int64_t>(e.y_min, y0) - y0, y_hi = std::min<int64_t>(e.y_max, y1) - y0;
+            if (x_lo > x_hi || y_lo > y_hi) continue;
+            const int64_t r0 = y_lo >> tiles.y_shift, r1 = y_hi >> tiles.y_shift;
+            const int64_t c0 = x_lo >> tiles.x_shift, c1 = x_hi >> tiles.x_shift;
+            if (r0 == r1 && c0 == c1 && is_tiny_cell(e, clip)) {
+                const uint32_t place = uint32_t(((y_lo & y_mask) << tiles.x_shift) | (x_lo & x_mask));
+                *room(chains[r0 * tiles.columns + c0], 1) = arrangement_of(c, e) << arrangement_shift | place;
+                continue;
+            }
+            const uint32_t k = uint32_t(cells.order[first + at]);
+            for (int64_t r = r0; r <= r1; ++r)
+                for (int64_t col = c0; col <= c1; ++col) {
+                    uint32_t* at2 = room(chains[r * tiles.columns + col], 2);
+                    at2[0] = listed_by_index << arrangement_shift;
+                    at2[1] = k;
+                }
+        }
+    }
+}
 
 }  // namespace
 
@@ -964,89 +1066,70 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
     const int64_t count = int64_t(cells.count);
     const cell_tiles tiles = cell_tiles_over(clip, int64_t(threads) * cell_tiles_per_thread, cell_tile_pixels);
     const int64_t n_tiles = tiles.count();
-    if (n_tiles > most_cell_tiles) return false;
     const int64_t slices = std::min<int64_t>(int64_t(threads) * slices_per_thread,
                                              (count + series_slice_least - 1) / series_slice_least);
-    if (!fit_with_room(cell_codes_, cells.count) || !fit_with_room(cell_bin_ends_, size_t(slices * n_tiles)))
-        return false;
-    uint16_t* codes = cell_codes_.data();
-    uint32_t* ends = cell_bin_ends_.data();  // by slice and tile: first counts, then where each list ends
-    const int64_t x0 = clip.x0, y0 = clip.y0, x1 = clip.x1 - 1, y1 = clip.y1 - 1;
-    // Calls fn(tile) for every tile the cell with corners c touches.
-    auto for_each_tile = [&](const POINTL c[4], auto&& fn) {
-        const cell_extent e = extent_of(c);
-        const int64_t x_lo = std::max<int64_t>(e.x_min, x0) - x0, x_hi = std::min<int64_t>(e.x_max, x1) - x0;
-        const int64_t y_lo = std::max<int64_t>(e.y_min, y0) - y0, y_hi = std::min<int64_t>(e.y_max, y1) - y0;
-        if (x_lo > x_hi || y_lo > y_hi) return;
-        for (int64_t r = y_lo >> tiles.y_shift, r1 = y_hi >> tiles.y_shift; r <= r1; ++r)
-            for (int64_t col = x_lo >> tiles.x_shift, c1 = x_hi >> tiles.x_shift; col <= c1; ++col)
-                fn(r * tiles.columns + col);
-    };
-    // Each slice of the order finds its cells' tiles and counts them per tile...
-    parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
-        for (int64_t slice = first_slice; slice < end_slice; ++slice) {
-            uint32_t* counts = ends + slice * n_tiles;
-            std::fill(counts, counts + n_tiles, 0u);
-            POINTL block[gathered_cells][4];
-            for (int64_t first = count * slice / slices, to = count * (slice + 1) / slices; first < to;
-                 first += int64_t(gathered_cells)) {
-                const int64_t n = std::min<int64_t>(int64_t(gathered_cells), to - first);
-                for (int64_t at = 0; at < n; ++at) mesh_cell_corners(cells, cells.order[first + at], block[at]);
-                for (int64_t at = 0; at < n; ++at) {
-                    int64_t only = -1, touched = 0;
-                    for_each_tile(block[at], [&](int64_t tile) {
-                        ++counts[tile];
-                        only = tile;
-                        ++touched;
-                    });
-                    codes[first + at] = touched == 0 ? cell_outside : touched == 1 ? uint16_t(only) : cell_in_tiles;
-                }
-            }
-        }
-    });
-    // ... the lists are laid out tile by tile, each tile's slices in order...
-    uint64_t total = 0;
-    for (int64_t tile = 0; tile < n_tiles; ++tile)
+    try {
+        if (cell_pools_.size() < size_t(slices)) cell_pools_.resize(size_t(slices));
+        if (cell_chains_.size() < size_t(slices * n_tiles)) cell_chains_.resize(size_t(slices * n_tiles));
+        // Each pool gets room for a quarter more than one entry a cell (a cell within a
+        // tile takes one), reserved here rather than on the threads, whose heaps would
+        // each keep pages of their own, and once rather than grown, which would leave
+        // the room outgrown behind in the heap. Untouched, the room costs no memory.
         for (int64_t slice = 0; slice < slices; ++slice) {
-            uint32_t& at = ends[slice * n_tiles + tile];
-            total += at;
-            at = uint32_t(total - at);  // where the list starts; it ends there once it is written
+            const size_t cells_in_slice = size_t(count * (slice + 1) / slices - count * slice / slices);
+            const size_t chunks = (cells_in_slice + cells_in_slice / 4) / entry_slots + size_t(n_tiles) + 1;
+            std::vector<uint32_t>& pool = cell_pools_[size_t(slice)];
+            if (pool.capacity() < chunks * chunk_slots) pool.reserve(chunks * chunk_slots);
         }
-    // Cells so large that the lists would overflow are drawn one by one.
-    if (total > UINT32_MAX || !fit_with_room(cell_bins_, size_t(total))) return false;
-    int32_t* bins = cell_bins_.data();
-    // ... and each slice writes its cells into them, in the painter's order.
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const int64_t x_mask = tiles.tile_width - 1;
+    // Each slice of the order shares its cells out to the lists of the tiles they touch,
+    // in the painter's order; a tiny cell in one tile travels as its place and
+    // arrangement, so that the tile paints it without reading its corners again.
+    std::atomic<bool> no_room{false};
     parallel_ranges(slices, 1, [&](int64_t first_slice, int64_t end_slice) {
-        for (int64_t slice = first_slice; slice < end_slice; ++slice) {
-            uint32_t* next = ends + slice * n_tiles;
-            for (int64_t at = count * slice / slices, to = count * (slice + 1) / slices; at < to; ++at) {
-                const uint16_t code = codes[at];
-                const int32_t k = cells.order[at];
-                if (code < cell_outside) {
-                    bins[next[code]++] = k;
-                } else if (code == cell_in_tiles) {
-                    POINTL c[4];
-                    mesh_cell_corners(cells, k, c);
-                    for_each_tile(c, [&](int64_t tile) { bins[next[tile]++] = k; });
-                }
-            }
+        try {
+            for (int64_t slice = first_slice; slice < end_slice; ++slice)
+                share_out_cells(cells, slice, slices, tiles, clip, cell_pools_[size_t(slice)],
+                                &cell_chains_[size_t(slice * n_tiles)]);
+        } catch (const std::bad_alloc&) {
+            no_room.store(true, std::memory_order_relaxed);
         }
     });
-    // Every tile draws the cells that touch it, clipped to it, in the painter's order:
-    // within a tile the pixels come out as one pass over the order paints them.
+    // Without room for every list the cells are painted one by one.
+    if (no_room.load()) return false;
+    // Every tile paints the cells that touch it, clipped to it, slice by slice in the
+    // painter's order: within a tile the pixels come out as one pass over the order
+    // paints them.
     parallel_ranges(n_tiles, 1, [&](int64_t first_tile, int64_t end_tile) {
-        POINTL block[gathered_cells][4];
         for (int64_t tile = first_tile; tile < end_tile; ++tile) {
             const paint_target t{buffer_.data(), width_, height_, tiles.tile(tile), line_pixel_, area_pixel_};
-            const int64_t end = ends[(slices - 1) * n_tiles + tile];
-            for (int64_t first = tile == 0 ? 0 : ends[(slices - 1) * n_tiles + tile - 1]; first < end;
-                 first += int64_t(gathered_cells)) {
-                const int64_t n = std::min<int64_t>(int64_t(gathered_cells), end - first);
-                for (int64_t at = 0; at < n; ++at) mesh_cell_corners(cells, bins[first + at], block[at]);
-                for (int64_t at = 0; at < n; ++at) {
-                    const POINTL* c = block[at];
-                    if (::small_outlined_polygon(t, clip, c[0], c, 4)) continue;
-                    outlined_polygon(t, c[0], c, 4);
+            const int32_t tx = int32_t(t.clip.x0), ty = int32_t(t.clip.y0);
+            for (int64_t slice = 0; slice < slices; ++slice) {
+                const cell_chain& chain = cell_chains_[size_t(slice * n_tiles + tile)];
+                const uint32_t* pool = cell_pools_[size_t(slice)].data();
+                for (uint32_t chunk = chain.first; chunk != no_chunk;) {
+                    const uint32_t* list = pool + size_t(chunk) * chunk_slots;
+                    const bool last = chunk == chain.last;
+                    for (uint32_t at = 0, end = last ? chain.used : entry_slots; at < end; ++at) {
+                        const uint32_t entry = list[at];
+                        const uint32_t arrangement = entry >> arrangement_shift;
+                        if (arrangement < unused_slot) {
+                            const uint32_t place = entry & 0xFFFFu;
+                            paint_tiny_cell(t, tx + int32_t(place & uint32_t(x_mask)),
+                                            ty + int32_t(place >> tiles.x_shift), arranged_x_span(arrangement) + 1,
+                                            arranged_y_span(arrangement) + 1, arrangement);
+                            continue;
+                        }
+                        if (arrangement == unused_slot) continue;
+                        POINTL c[4];
+                        mesh_cell_corners(cells, int32_t(list[++at]), c);
+                        if (::small_outlined_polygon(t, clip, c[0], c, 4)) continue;
+                        outlined_polygon(t, c[0], c, 4);
+                    }
+                    chunk = last ? no_chunk : list[entry_slots];
                 }
             }
         }

@@ -20,6 +20,12 @@ struct text_matrix;
 struct depth_target;
 struct line_walk;
 
+// A list of the cells a tile paints, as a chain of chunks in a pool: its first and
+// last chunk and the entries of the last.
+struct cell_chain {
+    uint32_t first, last, used;
+};
+
 class raster_surface : public drawing_surface {
 public:
     // A black picture of `width` x `height` pixels; negative sizes count as 0.
@@ -215,12 +221,11 @@ private:
         int64_t x_min = INT64_MAX, x_max = INT64_MIN, y_min = INT64_MAX, y_max = INT64_MIN;
     };
     std::vector<series_extent> series_extents_;
-    // The cells of a mesh drawn tile by tile: the tile of each cell of the order (or a
-    // mark for several or none), where each slice's list of each tile ends, and the
-    // lists themselves, the first corner of each cell, tile by tile.
-    std::vector<uint16_t> cell_codes_;
-    std::vector<uint32_t> cell_bin_ends_;
-    std::vector<int32_t> cell_bins_;
+    // The cells of a mesh drawn tile by tile: each slice of the order lists its cells
+    // for every tile as a chain of chunks in a pool of its own, kept between passes so
+    // that later passes reuse their room.
+    std::vector<cell_chain> cell_chains_;  // by slice and tile
+    std::vector<std::vector<uint32_t>> cell_pools_;  // by slice
 
     LONG char_set_ = LCID_DEFAULT;
     // Logical fonts by identifier; a registered identifier may hold no font.
