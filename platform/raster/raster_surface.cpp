@@ -993,7 +993,7 @@ void share_out_cells(const mesh_cell_order& cells, int64_t slice, int64_t slices
                      const pixel_rect& clip, std::vector<uint32_t>& pool, cell_chain* chains) {
     const int64_t count = int64_t(cells.count), n_tiles = tiles.count();
     // Every list starts full and without a chunk, so that its first entry takes one.
-    std::fill(chains, chains + n_tiles, cell_chain{no_chunk, no_chunk, entry_slots});
+    std::fill(chains, chains + n_tiles, cell_chain{no_chunk, no_chunk, entry_slots, 0});
     const int64_t from = count * slice / slices, to = count * (slice + 1) / slices;
     uint32_t taken = 0;
     uint32_t* slots = pool.data();
@@ -1019,6 +1019,7 @@ void share_out_cells(const mesh_cell_order& cells, int64_t slice, int64_t slices
             }
             chain.last = taken++;
             chain.used = 0;
+            ++chain.chunks;
         }
         uint32_t* at = slots + size_t(chain.last) * chunk_slots + chain.used;
         chain.used += n;
@@ -1100,11 +1101,17 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
     });
     // Without room for every list the cells are painted one by one.
     if (no_room.load()) return false;
+    // The tiles in the middle of the picture hold most cells: each thread takes the
+    // heaviest tile left, so that none is left with a heavy tile when the others are done.
+    if (!heaviest_tiles_first(slices, n_tiles)) return false;
+    const uint32_t* by_weight = cell_tile_order_.data();
+    std::atomic<int64_t> next_tile{0};
     // Every tile paints the cells that touch it, clipped to it, slice by slice in the
     // painter's order: within a tile the pixels come out as one pass over the order
     // paints them.
-    parallel_ranges(n_tiles, 1, [&](int64_t first_tile, int64_t end_tile) {
-        for (int64_t tile = first_tile; tile < end_tile; ++tile) {
+    parallel_ranges(threads, 1, [&](int64_t, int64_t) {
+        for (int64_t taken = next_tile++; taken < n_tiles; taken = next_tile++) {
+            const int64_t tile = by_weight[taken];
             const paint_target t{buffer_.data(), width_, height_, tiles.tile(tile), line_pixel_, area_pixel_};
             const int32_t tx = int32_t(t.clip.x0), ty = int32_t(t.clip.y0);
             for (int64_t slice = 0; slice < slices; ++slice) {
@@ -1133,6 +1140,28 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
                 }
             }
         }
+    });
+    return true;
+}
+
+bool raster_surface::heaviest_tiles_first(int64_t slices, int64_t n_tiles) {
+    try {
+        if (cell_tile_order_.size() < size_t(n_tiles)) cell_tile_order_.resize(size_t(n_tiles));
+        if (cell_tile_weights_.size() < size_t(n_tiles)) cell_tile_weights_.resize(size_t(n_tiles));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint64_t* weights = cell_tile_weights_.data();
+    std::fill(weights, weights + n_tiles, uint64_t(0));
+    for (int64_t slice = 0; slice < slices; ++slice) {
+        const cell_chain* chains = &cell_chains_[size_t(slice * n_tiles)];
+        for (int64_t tile = 0; tile < n_tiles; ++tile)
+            if (chains[tile].chunks > 0) weights[tile] += uint64_t(chains[tile].chunks - 1) * entry_slots + chains[tile].used;
+    }
+    uint32_t* order = cell_tile_order_.data();
+    for (int64_t tile = 0; tile < n_tiles; ++tile) order[tile] = uint32_t(tile);
+    std::sort(order, order + n_tiles, [weights](uint32_t a, uint32_t b) {
+        return weights[a] != weights[b] ? weights[a] > weights[b] : a < b;
     });
     return true;
 }

@@ -21,9 +21,9 @@ struct depth_target;
 struct line_walk;
 
 // A list of the cells a tile paints, as a chain of chunks in a pool: its first and
-// last chunk and the entries of the last.
+// last chunk, the entries of the last and how many chunks it has.
 struct cell_chain {
-    uint32_t first, last, used;
+    uint32_t first, last, used, chunks;
 };
 
 class raster_surface : public drawing_surface {
@@ -159,6 +159,9 @@ private:
     // The same for the cells of a mesh: slices of the order share the cells out to the
     // tiles, and each tile paints its list in the painter's order.
     bool mesh_cells_in_tiles(const mesh_cell_order& cells);
+    // Orders the tiles of the lists just shared out by their entries, most first, into
+    // cell_tile_order_; false when there is no room for it.
+    bool heaviest_tiles_first(int64_t slices, int64_t n_tiles);
     void area_pixel(ptrdiff_t index, int64_t x, int64_t y);
     void line_pixel(uint32_t& p) const;
     // Applies and clears the marks of mask_ inside `r`: border marks in the line
@@ -226,6 +229,9 @@ private:
     // that later passes reuse their room.
     std::vector<cell_chain> cell_chains_;  // by slice and tile
     std::vector<std::vector<uint32_t>> cell_pools_;  // by slice
+    // The tiles by the entries of their lists, most first, and those entries.
+    std::vector<uint32_t> cell_tile_order_;
+    std::vector<uint64_t> cell_tile_weights_;
 
     LONG char_set_ = LCID_DEFAULT;
     // Logical fonts by identifier; a registered identifier may hold no font.
