@@ -1,6 +1,6 @@
 // Sections: one triangle, row by row; lists of triangles, in bands of rows; meshes,
-// the reach of their corners; batches of a mesh's small triangles; a mesh's cells, in
-// bands; lines.
+// the reach of their corners; batches of a mesh's small triangles; a mesh's cells; a
+// band's cells, a row at a time; lines.
 #include "platform/raster/depth_fill.h"
 
 #include <algorithm>
