@@ -244,13 +244,49 @@ inline void paint_tiny_cell(const paint_target& t, int32_t x, int32_t y, int wid
     }
 }
 
+// Lanes of four pixels: all ones in lane c where bit c of the index is set.
+typedef uint32_t pixel_quad __attribute__((vector_size(16)));
+constexpr struct quad_lanes {
+    alignas(16) uint32_t of[16][4];
+    constexpr quad_lanes() : of{} {
+        for (uint32_t n = 0; n < 16; ++n)
+            for (int c = 0; c < 4; ++c) of[n][c] = (n >> c) & 1u ? ~0u : 0u;
+    }
+    pixel_quad operator[](uint32_t n) const {
+        pixel_quad q;
+        std::memcpy(&q, of[n], sizeof q);
+        return q;
+    }
+} lanes_of_mask;
+
+// Paints a tiny cell as paint_tiny_cell does, all four rows and columns of its box at
+// once: the pixels its masks leave out keep what they hold. The whole box, from (x, y),
+// lies inside t.clip.
+inline void paint_tiny_box(const paint_target& t, int32_t x, int32_t y, uint32_t arrangement) {
+    const uint32_t masks = tiny_masks_of(arrangement);
+    const pixel_quad line = pixel_quad{} + t.line, area = pixel_quad{} + t.area;
+    uint32_t* const bottom = t.base + t.index_of(x, y);
+    for (int r = 0; r < tiny_side; ++r) {
+        uint32_t* row = bottom - ptrdiff_t(r) * t.width;
+        const pixel_quad l = lanes_of_mask[(masks >> (tiny_line_shift + tiny_side * r)) & 0xFu];
+        const pixel_quad a = lanes_of_mask[(masks >> (tiny_side * r)) & 0xFu];
+        pixel_quad old;
+        std::memcpy(&old, row, sizeof old);
+        const pixel_quad painted = (old & ~(l | a)) | (line & l) | (area & a);
+        std::memcpy(row, &painted, sizeof painted);
+    }
+}
+
 // A mesh cell (its first point also its start) drawn from the kept masks; false,
 // drawing nothing, when its corners span more than the box or it is not wholly inside
 // t.clip.
 bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
     const cell_extent e = extent_of(points);
     if (!is_tiny_cell(e, t.clip)) return false;
-    paint_tiny_cell(t, e.x_min, e.y_min, e.x_max - e.x_min + 1, e.y_max - e.y_min + 1, arrangement_of(points, e));
+    if (e.x_min < t.clip.x1 - (tiny_side - 1) && e.y_min < t.clip.y1 - (tiny_side - 1))
+        paint_tiny_box(t, e.x_min, e.y_min, arrangement_of(points, e));
+    else
+        paint_tiny_cell(t, e.x_min, e.y_min, e.x_max - e.x_min + 1, e.y_max - e.y_min + 1, arrangement_of(points, e));
     return true;
 }
 
@@ -1114,6 +1150,9 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
             const int64_t tile = by_weight[taken];
             const paint_target t{buffer_.data(), width_, height_, tiles.tile(tile), line_pixel_, area_pixel_};
             const int32_t tx = int32_t(t.clip.x0), ty = int32_t(t.clip.y0);
+            // Boxes from below these lie wholly inside the tile.
+            const int32_t box_x_end = int32_t(t.clip.x1) - (tiny_side - 1);
+            const int32_t box_y_end = int32_t(t.clip.y1) - (tiny_side - 1);
             for (int64_t slice = 0; slice < slices; ++slice) {
                 const cell_chain& chain = cell_chains_[size_t(slice * n_tiles + tile)];
                 const uint32_t* pool = cell_pools_[size_t(slice)].data();
@@ -1125,9 +1164,13 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
                         const uint32_t arrangement = entry >> arrangement_shift;
                         if (arrangement < unused_slot) {
                             const uint32_t place = entry & 0xFFFFu;
-                            paint_tiny_cell(t, tx + int32_t(place & uint32_t(x_mask)),
-                                            ty + int32_t(place >> tiles.x_shift), arranged_x_span(arrangement) + 1,
-                                            arranged_y_span(arrangement) + 1, arrangement);
+                            const int32_t x = tx + int32_t(place & uint32_t(x_mask));
+                            const int32_t y = ty + int32_t(place >> tiles.x_shift);
+                            if (x < box_x_end && y < box_y_end)
+                                paint_tiny_box(t, x, y, arrangement);
+                            else
+                                paint_tiny_cell(t, x, y, arranged_x_span(arrangement) + 1,
+                                                arranged_y_span(arrangement) + 1, arrangement);
                             continue;
                         }
                         if (arrangement == unused_slot) continue;
