@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "lines/vector_lanes.h"
+#include "platform/vector_lanes.h"
 #include "model/model.h"
 
 // For every cell (i, j) of b, 0 <= i < nu, 0 <= j < nv, element i * nv + j: 1 when

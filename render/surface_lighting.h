@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lines/vec3.h"
-#include "lines/vector_lanes.h"
+#include "platform/vector_lanes.h"
 #include "model/model.h"
 
 // The unit normal of every mesh point (i, j), element k - 1 for point number k: the

@@ -310,7 +310,7 @@ struct reach_rows {
 // order the triangles came, which is all the depth test depends on.
 constexpr int batch_lanes = 8;
 // Lanes worked out in one vector: those of the base instruction set, or twice as many
-// where the processor has AVX2 (wide_lanes).
+// where the processor has AVX2 (avx2_lanes).
 constexpr int base_lanes = 4;
 // Rows a triangle may span to be worked out with the batch; a taller one is drawn by
 // fill_triangle_rows in its turn.
@@ -603,15 +603,11 @@ __attribute__((target("avx2"))) batch_bits work_out_wide(const depth_target& t, 
     return tb.most_rows_of<8>(0) > 0 ? work_out_lanes<8>(t, tb, 0, out) : 0;
 }
 
-bool wide_lanes() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
 #endif
 
 batch_bits work_out_batch(const depth_target& t, triangle_batch& tb, batch_rows_out& out) {
 #if defined(__x86_64__)
-    if (!t.base_lanes_only && wide_lanes()) return work_out_wide(t, tb, out);
+    if (avx2_lanes(t.lanes)) return work_out_wide(t, tb, out);
 #endif
     return work_out_base(t, tb, out);
 }
@@ -894,7 +890,7 @@ __attribute__((target("avx2"))) void fill_mesh_band_wide(const depth_target& t, 
 
 void fill_mesh_band(const depth_target& t, const shaded_mesh& m, int64_t row0, int64_t row1) {
 #if defined(__x86_64__)
-    if (!t.base_lanes_only && wide_lanes()) return fill_mesh_band_wide(t, m, row0, row1);
+    if (avx2_lanes(t.lanes)) return fill_mesh_band_wide(t, m, row0, row1);
 #endif
     fill_mesh_band_base(t, m, row0, row1);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/drawing_surface.h"
 #include "platform/raster/pixel_rect.h"
+#include "platform/vector_lanes.h"
 
 // The buffers of one picture, top row first, stride = width. `depth` holds w per pixel
 // (0 = nothing drawn there yet) or is null when no depth pass is open.
@@ -20,9 +21,9 @@ struct depth_target {
     // Where in each pixel the triangles are sampled, in pixels from its lower-left
     // corner: the centre, unless a smooth fill samples elsewhere in the pixel.
     float sample_x = 0.5f, sample_y = 0.5f;
-    // Small triangles are worked out a few at a time in the widest vectors the processor
-    // has; set, in the base instruction set's. The pixels are the same either way.
-    bool base_lanes_only = false;
+    // Which vectors small triangles are worked out in, a few at a time: the widest the
+    // processor has, or the base instruction set's. The pixels are the same either way.
+    vector_lanes lanes = vector_lanes::widest;
 };
 
 // Fills the triangles (3 corners each) over the pixels whose sample points (their

@@ -326,7 +326,7 @@ TEST_P(shaded_mesh_test, mesh_draws_the_picture_of_its_triangles_listed_for_any_
 TEST_P(shaded_mesh_test, base_and_widest_lanes_draw_the_same_pixels) {
     const folded_mesh fm = make_folded_mesh(GetParam());
     constexpr int width = 200, height = 190;
-    auto draw = [&](int threads, bool as_mesh, bool base_lanes_only, float sample_x, float sample_y) {
+    auto draw = [&](int threads, bool as_mesh, vector_lanes lanes, float sample_x, float sample_y) {
         set_thread_count(threads);
         std::vector<uint32_t> pixels(size_t(width) * size_t(height), black);
         std::vector<float> depth(pixels.size(), 0.0f);
@@ -338,7 +338,7 @@ TEST_P(shaded_mesh_test, base_and_widest_lanes_draw_the_same_pixels) {
         t.clip = {0, 0, width, height};
         t.sample_x = sample_x;
         t.sample_y = sample_y;
-        t.base_lanes_only = base_lanes_only;
+        t.lanes = lanes;
         if (as_mesh)
             fill_shaded_mesh(t, fm.mesh);
         else
@@ -347,13 +347,13 @@ TEST_P(shaded_mesh_test, base_and_widest_lanes_draw_the_same_pixels) {
     };
     const int before = thread_count();
     for (const auto& [sample_x, sample_y] : {std::pair{0.5f, 0.5f}, std::pair{0.125f, 0.875f}}) {
-        const std::vector<uint32_t> expected = draw(1, false, false, sample_x, sample_y);
+        const std::vector<uint32_t> expected = draw(1, false, vector_lanes::widest, sample_x, sample_y);
         EXPECT_LT(count_of_buffer(expected, black), int(expected.size()) - 100);
         for (int threads : {1, 4})
-            for (bool base_lanes_only : {true, false})
-                EXPECT_EQ(draw(threads, true, base_lanes_only, sample_x, sample_y), expected)
-                    << threads << " threads, base lanes only " << base_lanes_only << ", sample at " << sample_x
-                    << ", " << sample_y;
+            for (vector_lanes lanes : {vector_lanes::base, vector_lanes::widest})
+                EXPECT_EQ(draw(threads, true, lanes, sample_x, sample_y), expected)
+                    << threads << " threads, " << (lanes == vector_lanes::base ? "base" : "widest") << " lanes, sample at "
+                    << sample_x << ", " << sample_y;
     }
     set_thread_count(before);
 }
