@@ -1,7 +1,8 @@
 // Every case of tests/data/golden/cases.txt rendered again by orbalind-render: the
 // picture or model file must equal the recorded one byte for byte. The set covers every
 // demo model in every view, with and without box, labels and axes, model files, SVG and
-// model-file output, so a change meant to keep the pictures shows any drift at once.
+// model-file output, and lit pictures in both colourings and with smooth edges, so a
+// change meant to keep the pictures shows any drift at once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
