@@ -229,19 +229,47 @@ inline uint32_t arrangement_of(const POINTL* points, const cell_extent& e) {
     return arrangement;
 }
 
-// Paints a tiny cell from its masks: `width` x `height` pixels (at most the box) from
-// its lower-left pixel (x, y), which lie inside t.clip.
-inline void paint_tiny_cell(const paint_target& t, int32_t x, int32_t y, int width, int height, uint32_t arrangement) {
+// Paints rows [r_first, r_end) and columns [c_first, c_end) of a tiny cell's box from
+// its lower-left pixel (x, y), from its masks; they lie inside t.clip.
+inline void paint_tiny_part(const paint_target& t, int32_t x, int32_t y, int c_first, int c_end, int r_first,
+                            int r_end, uint32_t arrangement) {
     const uint32_t masks = tiny_masks_of(arrangement);
     uint32_t* const bottom = t.base + t.index_of(x, y);
-    for (int r = 0; r < height; ++r) {
+    for (int r = r_first; r < r_end; ++r) {
         uint32_t* row = bottom - ptrdiff_t(r) * t.width;
         const uint32_t line = masks >> (tiny_line_shift + tiny_side * r), area = masks >> (tiny_side * r);
-        for (int c = 0; c < width; ++c) {
+        for (int c = c_first; c < c_end; ++c) {
             const uint32_t old = row[c];
             row[c] = (line >> c) & 1u ? t.line : (area >> c) & 1u ? t.area : old;
         }
     }
+}
+
+// Paints a tiny cell from its masks: `width` x `height` pixels (at most the box) from
+// its lower-left pixel (x, y), which lie inside t.clip.
+inline void paint_tiny_cell(const paint_target& t, int32_t x, int32_t y, int width, int height, uint32_t arrangement) {
+    paint_tiny_part(t, x, y, 0, width, 0, height, arrangement);
+}
+
+// The extent of the box a tiny cell's arrangement fills, less one, in x and in y.
+inline int arranged_x_span(uint32_t arrangement) {
+    int span = 0;
+    for (int k = 0; k < 4; ++k) span = std::max(span, int(arranged_corner(arrangement, k).x));
+    return span;
+}
+inline int arranged_y_span(uint32_t arrangement) {
+    int span = 0;
+    for (int k = 0; k < 4; ++k) span = std::max(span, int(arranged_corner(arrangement, k).y));
+    return span;
+}
+
+// Paints the part inside t.clip of a tiny cell whose box starts at (x, y), as the
+// outlined-polygon fill paints it clipped there.
+inline void paint_tiny_within(const paint_target& t, int32_t x, int32_t y, uint32_t arrangement) {
+    const int32_t c_end = arranged_x_span(arrangement) + 1, r_end = arranged_y_span(arrangement) + 1;
+    paint_tiny_part(t, x, y, int(std::max<int64_t>(t.clip.x0 - x, 0)), int(std::min<int64_t>(t.clip.x1 - x, c_end)),
+                    int(std::max<int64_t>(t.clip.y0 - y, 0)), int(std::min<int64_t>(t.clip.y1 - y, r_end)),
+                    arrangement);
 }
 
 // Lanes of four pixels: all ones in lane c where bit c of the index is set.
@@ -997,12 +1025,14 @@ cell_tiles cell_tiles_over(const pixel_rect& area, int64_t wanted, int64_t large
 }
 
 // An entry of a tile's list of cells: a tiny cell lying wholly in the tile as its
-// arrangement (high half) and the place of its lower-left pixel in the tile (low half),
-// any other cell as a mark in the high half followed by the cell's index, or a mark of
-// an unused slot. No tiny cell has either mark's arrangement: it would have no corner
-// in the box's left column.
+// arrangement (high half) and the place of its lower-left pixel in the tile (low half);
+// a tiny cell crossing the tile's edge as a mark and its arrangement, followed by the
+// place of its lower-left pixel in the clip (y in the high half); any other cell as a
+// mark followed by the cell's index; or a mark of an unused slot. No tiny cell has any
+// mark's arrangement: it would have no corner in the box's left column.
 constexpr uint32_t listed_by_index = 0xFFFFu;
 constexpr uint32_t unused_slot = 0xFFFEu;
+constexpr uint32_t tiny_across_tiles = 0xFFFDu;
 constexpr int arrangement_shift = 16;
 
 // A list is a chain of chunks of this many slots in its slice's pool, the last slot of
@@ -1011,17 +1041,6 @@ constexpr uint32_t chunk_slots = 256;
 constexpr uint32_t entry_slots = chunk_slots - 1;
 constexpr uint32_t no_chunk = UINT32_MAX;
 
-// The extent of the box a tiny cell's arrangement fills, less one, in x and in y.
-inline int arranged_x_span(uint32_t arrangement) {
-    int span = 0;
-    for (int k = 0; k < 4; ++k) span = std::max(span, int(arranged_corner(arrangement, k).x));
-    return span;
-}
-inline int arranged_y_span(uint32_t arrangement) {
-    int span = 0;
-    for (int k = 0; k < 4; ++k) span = std::max(span, int(arranged_corner(arrangement, k).y));
-    return span;
-}
 
 // Lists the cells of slice `slice` of `slices` of the order for each tile they touch,
 // each list a chain in `chains` (one per tile) of chunks taken from `pool`.
@@ -1082,12 +1101,16 @@ void share_out_cells(const mesh_cell_order& cells, int64_t slice, int64_t slices
                 *room(chains[r0 * tiles.columns + c0], 1) = arrangement_of(c, e) << arrangement_shift | place;
                 continue;
             }
-            const uint32_t k = uint32_t(cells.order[first + at]);
+            // A tiny cell crossing tiles is painted from its masks by each, its own part.
+            const bool tiny = is_tiny_cell(e, clip) && x_lo <= 0xFFFF && y_lo <= 0xFFFF;
+            const uint32_t mark = tiny ? tiny_across_tiles << arrangement_shift | arrangement_of(c, e)
+                                       : listed_by_index << arrangement_shift;
+            const uint32_t then = tiny ? uint32_t(y_lo << 16 | x_lo) : uint32_t(cells.order[first + at]);
             for (int64_t r = r0; r <= r1; ++r)
                 for (int64_t col = c0; col <= c1; ++col) {
-                    uint32_t* at2 = room(chains[r * tiles.columns + col], 2);
-                    at2[0] = listed_by_index << arrangement_shift;
-                    at2[1] = k;
+                    uint32_t* pair = room(chains[r * tiles.columns + col], 2);
+                    pair[0] = mark;
+                    pair[1] = then;
                 }
         }
     }
@@ -1162,7 +1185,7 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
                     for (uint32_t at = 0, end = last ? chain.used : entry_slots; at < end; ++at) {
                         const uint32_t entry = list[at];
                         const uint32_t arrangement = entry >> arrangement_shift;
-                        if (arrangement < unused_slot) {
+                        if (arrangement < tiny_across_tiles) {
                             const uint32_t place = entry & 0xFFFFu;
                             const int32_t x = tx + int32_t(place & uint32_t(x_mask));
                             const int32_t y = ty + int32_t(place >> tiles.x_shift);
@@ -1174,6 +1197,12 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
                             continue;
                         }
                         if (arrangement == unused_slot) continue;
+                        if (arrangement == tiny_across_tiles) {
+                            const uint32_t place = list[++at];
+                            paint_tiny_within(t, int32_t(clip.x0) + int32_t(place & 0xFFFFu),
+                                              int32_t(clip.y0) + int32_t(place >> 16), entry & 0xFFFFu);
+                            continue;
+                        }
                         POINTL c[4];
                         mesh_cell_corners(cells, int32_t(list[++at]), c);
                         if (::small_outlined_polygon(t, clip, c[0], c, 4)) continue;
