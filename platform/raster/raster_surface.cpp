@@ -1041,7 +1041,6 @@ constexpr uint32_t chunk_slots = 256;
 constexpr uint32_t entry_slots = chunk_slots - 1;
 constexpr uint32_t no_chunk = UINT32_MAX;
 
-
 // Lists the cells of slice `slice` of `slices` of the order for each tile they touch,
 // each list a chain in `chains` (one per tile) of chunks taken from `pool`.
 void share_out_cells(const mesh_cell_order& cells, int64_t slice, int64_t slices, const cell_tiles& tiles,
