@@ -175,6 +175,12 @@ void project_body(eye_angles e, body& b, body_proj& p) {
                 pdot& pd = pdots[k];
                 const projected_point pp = project_point(f, dt.x, dt.y, dt.z);
                 pd.depth = eye_depth(f, pp);
+                // The point is written before its flags are read: the first touch of a
+                // fresh array's page is then a write, which takes a whole large page at
+                // once. A read first maps the shared zero page, and the write after it
+                // takes the memory again in small pages, flushing every thread's view
+                // of the page each time.
+                std::atomic_signal_fence(std::memory_order_seq_cst);
                 pd.flags = (pd.flags & ~visibility_mask) | (lies_behind_eye(f, pp, pd.depth) ? behind_eye : 0u);
                 store_image_point(f, pp, pd);
                 e.add(pd.img_x, pd.img_y);
