@@ -129,8 +129,16 @@ printf 'one core (cpu %s), %s rounds interleaved, %dx%d PNG, orbalind-render --t
 printf '%-8s %-5s %-22s %10s %10s %18s %10s %16s\n' view grid peer "ours s" "peer s" "peer/ours (range)" "ours MB" "peer MB"
 for view in "${views[@]}"; do
   for n in "${grids[@]}"; do
+    # Every round runs ours, then gnuplot, then matplotlib, in every view, so that each
+    # program follows the same one in every row: a short run's time depends on what ran
+    # on the core just before it (what that left in the caches, and which memory the
+    # system has at hand once it has ended). The fair peer is listed first.
     peers=(gnuplot matplotlib)
-    [ "$view" = hidden ] && peers=(matplotlib gnuplot-hidden3d)
+    shown=(gnuplot matplotlib)
+    if [ "$view" = hidden ]; then
+      peers=(gnuplot-hidden3d matplotlib)
+      shown=(matplotlib gnuplot-hidden3d)
+    fi
     : >"$work/ours"
     for p in "${peers[@]}"; do : >"$work/$p"; : >"$work/ratio_$p"; done
     for p in "${peers[@]}"; do
@@ -156,7 +164,7 @@ for view in "${views[@]}"; do
     done
     t_ours=$(awk '{ print $1 }' "$work/ours" | median)
     m_ours=$(awk '{ print $2 }' "$work/ours" | sort -n | tail -1)
-    for p in "${peers[@]}"; do
+    for p in "${shown[@]}"; do
       label=$p
       [ "$p" = gnuplot-hidden3d ] && label="gnuplot hidden3d (other)"
       t_peer=$(awk '{ print $1 }' "$work/$p" | median)
