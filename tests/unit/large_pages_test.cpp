@@ -72,8 +72,9 @@ TEST(large_pages, big_blocks_come_from_the_advised_heap) {
             }
             void* block = std::malloc(size_t{8} << 20);
             asm volatile("" : : "r"(block) : "memory");
-            // Its start may lie before the first large page of the reach.
-            const mapping_of m = find_mapping(static_cast<char*>(block) + (size_t{4} << 20));
+            // Its start too: the part of the heap's growth before the first large page is
+            // taken up, and no big block starts there on small pages.
+            const mapping_of m = find_mapping(block);
             if (!m.found || m.name != "[heap]" || !has_flag(m.flags, "hg")) {
                 std::fprintf(stderr, "block in '%s' with flags '%s'\n", m.name.c_str(), m.flags.c_str());
                 std::_Exit(2);
