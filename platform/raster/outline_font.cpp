@@ -3,71 +3,19 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <optional>
-#include <strings.h>
 #include <type_traits>
 
 #include "platform/bounds.h"
+#include "platform/raster/font_cache.h"
+#include "platform/raster/font_locate.h"
 
 namespace {
-
-// The face names of the program's fonts, as fontconfig knows them; fontconfig alone
-// would take "Tms Rmn" for an unknown family and give a sans-serif face.
-std::string fontconfig_family(const std::string& face) {
-    if (strcasecmp(face.c_str(), "Tms Rmn") == 0) return "Times";
-    if (strcasecmp(face.c_str(), "Helv") == 0) return "Helvetica";
-    return face;
-}
-
-struct located_font {
-    std::string file;
-    int index = 0;
-    bool exact = false;
-};
-
-// Asks fontconfig for `family`, with serif as the second choice; exact when the match
-// is one of the faces fontconfig offers for `family` before the serif ones.
-std::optional<located_font> locate_font(const std::string& family) {
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return std::nullopt;
-    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("serif"));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::optional<located_font> found;
-    FcChar8* file = nullptr;
-    FcBool scalable = FcFalse;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) {
-        located_font f;
-        f.file = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &f.index);
-        FcChar8* matched_family = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch) {
-            FcChar8* candidate = nullptr;
-            for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &candidate) == FcResultMatch; ++i) {
-                const char* name = reinterpret_cast<const char*>(candidate);
-                if (strcasecmp(name, "serif") == 0) break;
-                if (strcasecmp(name, reinterpret_cast<const char*>(matched_family)) == 0) {
-                    f.exact = true;
-                    break;
-                }
-            }
-        }
-        found = f;
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return found;
-}
 
 class freetype_font final : public outline_font {
 public:
@@ -117,6 +65,8 @@ struct font_library {
     FT_Library library = nullptr;
     std::map<std::string, std::unique_ptr<freetype_font>> by_file;
     std::map<std::string, font_match> by_face;
+    bool fontconfig_loaded = false;
+    timespec fontconfig_began{};
 
     font_library() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
@@ -130,8 +80,8 @@ struct font_library {
         auto known = by_face.find(face);
         if (known != by_face.end()) return known->second;
         font_match m;
-        if (library && FcInit()) {
-            if (std::optional<located_font> where = locate_font(fontconfig_family(face))) {
+        if (library) {
+            if (std::optional<font_location> where = locate(face)) {
                 m.font = open(*where);
                 m.exact = m.font && where->exact;
             }
@@ -140,7 +90,26 @@ struct font_library {
         return m;
     }
 
-    const outline_font* open(const located_font& where) {
+    // The answer of the last run while fontconfig's inputs are unchanged, so that most
+    // runs never load its configuration; else fontconfig's own, kept for the next run.
+    std::optional<font_location> locate(const std::string& face) {
+        const std::string folder = font_cache_folder();
+        if (!fontconfig_loaded) {
+            if (std::optional<std::optional<font_location>> cached = cached_font_location(folder, face))
+                return *cached;
+            clock_gettime(CLOCK_REALTIME, &fontconfig_began);
+            if (!FcInit()) return std::nullopt;
+            fontconfig_loaded = true;
+        }
+        std::optional<font_location> where = locate_font(nullptr, face);
+        std::vector<std::string> faces;
+        for (const auto& [asked, match] : by_face) faces.push_back(asked);
+        faces.push_back(face);
+        save_font_cache(folder, nullptr, faces, fontconfig_began);
+        return where;
+    }
+
+    const outline_font* open(const font_location& where) {
         const std::string key = where.file + "#" + std::to_string(where.index);
         auto it = by_file.find(key);
         if (it != by_file.end()) return it->second.get();

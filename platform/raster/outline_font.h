@@ -37,7 +37,9 @@ struct font_match {
 };
 
 // The font for a face name ("Tms Rmn" is looked up as Times); a scalable serif font when
-// the face is not installed. Loaded on first use and kept for the life of the process:
+// the face is not installed. Found through fontconfig, or through the answer a former run
+// kept in the user's cache folder while nothing fontconfig reads has changed (see
+// font_cache.h). Loaded on first use and kept for the life of the process:
 // the fonts are a process-wide cache of the installed font files, which no scene reset
 // clears, so the pointer stays valid and the answer for a face never changes.
 font_match find_outline_font(const std::string& face);

@@ -257,6 +257,36 @@ TEST(render_cli, pictures_are_the_same_for_any_thread_count) {
     }
 }
 
+// The label font is found through the match a former run kept in the cache folder: the
+// picture is the same from a cold cache, a warm one and a damaged one.
+TEST(render_cli, labels_are_the_same_from_a_cold_a_warm_and_a_damaged_font_cache) {
+    const fs::path folder = fresh_folder("font_cache");
+    const fs::path cache_home = folder / "cache";
+    const fs::path kept = cache_home / "orbalind" / "font-matches-orbalind-render";
+    for (const char* format : {"png", "svg"}) {
+        fs::remove_all(cache_home);
+        std::string first;
+        for (const char* state : {"cold", "warm", "damaged"}) {
+            if (std::string(state) == "damaged") {
+                std::ofstream damaged(kept, std::ios::binary | std::ios::trunc);
+                damaged << "orbalind font matches 1\nface =Tms%20Rmn =/nonexistent.otf 0 1 absent\n";
+            }
+            const fs::path out = folder / (std::string(state) + "." + format);
+            const std::string command = "XDG_CACHE_HOME=" + shell_quoted(cache_home.string()) + " " +
+                                        shell_quoted(ORBALIND_RENDER) +
+                                        " --model 7 --grid 30,30 --view hidden --box wire --labels -o " +
+                                        shell_quoted(out.string());
+            const run_result r = run_command(command);
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_TRUE(fs::is_regular_file(kept)) << state;
+            const std::string picture = slurp(out);
+            ASSERT_FALSE(picture.empty());
+            if (first.empty()) first = picture;
+            EXPECT_TRUE(picture == first) << format << " from a " << state << " cache";
+        }
+    }
+}
+
 // ---- Model files ------------------------------------------------------------
 
 size_t count_of(const std::string& text, const std::string& word) {
