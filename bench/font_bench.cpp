@@ -1,0 +1,54 @@
+// The label font's lookup: loading fontconfig's configuration and asking it for the
+// face, as a run without a kept match does, against reading and checking the match a
+// former run kept. Opening the font file, the same for both, is not timed.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/raster/font_cache.h"
+#include "platform/raster/font_locate.h"
+
+namespace {
+
+// A cache folder of the benchmark's own, holding the match for the usual configuration.
+const std::string& kept_folder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orbalind-font-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        ::setenv("XDG_CACHE_HOME", pattern.c_str(), 1);
+        timespec began{};
+        clock_gettime(CLOCK_REALTIME, &began);
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        if (!save_font_cache(font_cache_folder(), config, {"Tms Rmn"}, began)) std::abort();
+        FcConfigDestroy(config);
+        std::atexit([] { std::filesystem::remove_all(kept_folder()); });
+        return pattern;
+    }();
+    return folder;
+}
+
+void font_lookup_through_fontconfig(benchmark::State& state) {
+    kept_folder();
+    for (auto _ : state) {
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        benchmark::DoNotOptimize(locate_font(config, "Tms Rmn"));
+        FcConfigDestroy(config);
+    }
+}
+BENCHMARK(font_lookup_through_fontconfig)->Unit(benchmark::kMicrosecond);
+
+void font_lookup_kept(benchmark::State& state) {
+    kept_folder();
+    const std::string cache = font_cache_folder();
+    for (auto _ : state) {
+        auto answer = cached_font_location(cache, "Tms Rmn");
+        if (!answer) state.SkipWithError("the kept match does not hold");
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(font_lookup_kept)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
