@@ -81,7 +81,8 @@ timespec now() {
 }
 
 const char* const serif_font = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf";
-const char* const sans_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Both from the package the label font comes from.
+const char* const sans_font = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 
 // A font configuration of the case's own: one file naming one font folder with a serif
 // and a sans-serif font and taking the serif one for Times, and fontconfig's own cache in
@@ -96,7 +97,7 @@ protected:
         fs::create_directories(root / "fonts");
         fs::create_directories(root / "home");
         fs::copy_file(serif_font, root / "fonts" / "serif.otf");
-        fs::copy_file(sans_font, root / "fonts" / "sans.ttf");
+        fs::copy_file(sans_font, root / "fonts" / "sans.otf");
         spill(root / "conf" / "fonts.conf",
               "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
               "<fontconfig>\n  <dir>" + (root / "fonts").string() + "</dir>\n  <cachedir>" +
@@ -154,7 +155,7 @@ protected:
 };
 
 TEST_F(font_cache_test, a_kept_answer_is_what_fontconfig_answers) {
-    const std::vector<std::string> faces = {"Tms Rmn", "DejaVu Sans", "Nimbus Roman", "No Such Face"};
+    const std::vector<std::string> faces = {"Tms Rmn", "Nimbus Sans", "Nimbus Roman", "No Such Face"};
     ASSERT_TRUE(save(faces));
     for (const std::string& face : faces) {
         SCOPED_TRACE(face);
@@ -164,8 +165,8 @@ TEST_F(font_cache_test, a_kept_answer_is_what_fontconfig_answers) {
     }
     // The answers differ from face to face, so the comparison above can fail.
     EXPECT_EQ(locate_font(config, "Tms Rmn")->file, (root / "fonts" / "serif.otf").string());
-    EXPECT_EQ(locate_font(config, "DejaVu Sans")->file, (root / "fonts" / "sans.ttf").string());
-    EXPECT_TRUE(locate_font(config, "DejaVu Sans")->exact);
+    EXPECT_EQ(locate_font(config, "Nimbus Sans")->file, (root / "fonts" / "sans.otf").string());
+    EXPECT_TRUE(locate_font(config, "Nimbus Sans")->exact);
     EXPECT_FALSE(locate_font(config, "No Such Face")->exact);
     EXPECT_FALSE(cached("Helv").has_value()) << "a face no run asked for";
 }
@@ -192,9 +193,9 @@ TEST_F(font_cache_test, the_system_configuration_is_kept_and_answered_alike) {
 }
 
 TEST_F(font_cache_test, faces_other_runs_asked_for_are_kept_beside_new_ones) {
-    ASSERT_TRUE(save({"DejaVu Sans"}));
+    ASSERT_TRUE(save({"Nimbus Sans"}));
     ASSERT_TRUE(save({"Tms Rmn"}));
-    EXPECT_EQ(cached("DejaVu Sans"), locate_font(config, "DejaVu Sans"));
+    EXPECT_EQ(cached("Nimbus Sans"), locate_font(config, "Nimbus Sans"));
     EXPECT_EQ(cached("Tms Rmn"), locate_font(config, "Tms Rmn"));
 }
 
@@ -226,7 +227,7 @@ const change_case changes[] = {
      }},
     {"file_added_beside_the_config", [](const fs::path& r) { create_file(r / "conf" / "local.conf"); }},
     {"font_added_to_the_font_folder",
-     [](const fs::path& r) { fs::copy_file(sans_font, r / "fonts" / "another.ttf"); }},
+     [](const fs::path& r) { fs::copy_file(sans_font, r / "fonts" / "another.otf"); }},
     {"matched_font_touched", [](const fs::path& r) { touch_now(r / "fonts" / "serif.otf"); }},
     {"matched_font_removed", [](const fs::path& r) { fs::remove(r / "fonts" / "serif.otf"); }},
     {"fontconfig_cache_rebuilt", [](const fs::path& r) { spill(r / "fccache" / "new.cache", "x"); }},
