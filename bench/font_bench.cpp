@@ -1,6 +1,7 @@
 // The label font's lookup: loading fontconfig's configuration and asking it for the
 // face, as a run without a kept match does, against reading and checking the match a
-// former run kept. Opening the font file, the same for both, is not timed.
+// former run kept; and what keeping the match adds to the first run. Opening the font
+// file, the same for all, is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,5 +51,17 @@ void font_lookup_kept(benchmark::State& state) {
     }
 }
 BENCHMARK(font_lookup_kept)->Unit(benchmark::kMicrosecond);
+
+void font_match_kept_for_the_next_run(benchmark::State& state) {
+    kept_folder();
+    timespec began{};
+    clock_gettime(CLOCK_REALTIME, &began);
+    began.tv_sec -= 60;  // as long before as a run's start, past the stamps' recency
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    for (auto _ : state)
+        if (!save_font_cache(font_cache_folder(), config, {"Tms Rmn"}, began)) state.SkipWithError("not written");
+    FcConfigDestroy(config);
+}
+BENCHMARK(font_match_kept_for_the_next_run)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
