@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -276,9 +277,16 @@ TEST(render_cli, labels_are_the_same_from_a_cold_a_warm_and_a_damaged_font_cache
                                         shell_quoted(ORBALIND_RENDER) +
                                         " --model 7 --grid 30,30 --view hidden --box wire --labels -o " +
                                         shell_quoted(out.string());
+            struct stat before {};
+            ::stat(kept.c_str(), &before);
             const run_result r = run_command(command);
             ASSERT_EQ(r.status, 0) << r.err;
             ASSERT_TRUE(fs::is_regular_file(kept)) << state;
+            // A run that had to ask fontconfig writes the file anew, under a new inode.
+            struct stat after {};
+            ::stat(kept.c_str(), &after);
+            const bool rewritten = after.st_ino != before.st_ino;
+            EXPECT_EQ(rewritten, std::string(state) != "warm") << "from a " << state << " cache";
             const std::string picture = slurp(out);
             ASSERT_FALSE(picture.empty());
             if (first.empty()) first = picture;
