@@ -14,9 +14,10 @@
 
 namespace {
 
-// A cache folder of the benchmark's own, holding the match for the usual configuration.
+// A cache folder of the benchmark's own, holding the match for the usual configuration,
+// and removed at exit (its name outlives every static, so the exit handler may read it).
 const std::string& kept_folder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "orbalind-font-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         ::setenv("XDG_CACHE_HOME", pattern.c_str(), 1);
@@ -25,10 +26,11 @@ const std::string& kept_folder() {
         FcConfig* config = FcInitLoadConfigAndFonts();
         if (!save_font_cache(font_cache_folder(), config, {"Tms Rmn"}, began)) std::abort();
         FcConfigDestroy(config);
+        const std::string* kept = new std::string(pattern);
         std::atexit([] { std::filesystem::remove_all(kept_folder()); });
-        return pattern;
+        return kept;
     }();
-    return folder;
+    return *folder;
 }
 
 void font_lookup_through_fontconfig(benchmark::State& state) {
