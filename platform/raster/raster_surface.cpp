@@ -245,12 +245,6 @@ inline void paint_tiny_part(const paint_target& t, int32_t x, int32_t y, int c_f
     }
 }
 
-// Paints a tiny cell from its masks: `width` x `height` pixels (at most the box) from
-// its lower-left pixel (x, y), which lie inside t.clip.
-inline void paint_tiny_cell(const paint_target& t, int32_t x, int32_t y, int width, int height, uint32_t arrangement) {
-    paint_tiny_part(t, x, y, 0, width, 0, height, arrangement);
-}
-
 // The extent of the box a tiny cell's arrangement fills, less one, in x and in y.
 inline int arranged_x_span(uint32_t arrangement) {
     int span = 0;
@@ -287,7 +281,7 @@ constexpr struct quad_lanes {
     }
 } lanes_of_mask;
 
-// Paints a tiny cell as paint_tiny_cell does, all four rows and columns of its box at
+// Paints a tiny cell as paint_tiny_within does, all four rows and columns of its box at
 // once: the pixels its masks leave out keep what they hold. The whole box, from (x, y),
 // lies inside t.clip.
 inline void paint_tiny_box(const paint_target& t, int32_t x, int32_t y, uint32_t arrangement) {
@@ -305,16 +299,22 @@ inline void paint_tiny_box(const paint_target& t, int32_t x, int32_t y, uint32_t
     }
 }
 
+// Paints a tiny cell lying inside t.clip whose box starts at (x, y): the whole box at
+// once where it fits inside t.clip too, else the cell's own rows and columns.
+inline void paint_tiny_at(const paint_target& t, int32_t x, int32_t y, uint32_t arrangement) {
+    if (x < t.clip.x1 - (tiny_side - 1) && y < t.clip.y1 - (tiny_side - 1))
+        paint_tiny_box(t, x, y, arrangement);
+    else
+        paint_tiny_within(t, x, y, arrangement);
+}
+
 // A mesh cell (its first point also its start) drawn from the kept masks; false,
 // drawing nothing, when its corners span more than the box or it is not wholly inside
 // t.clip.
 bool tiny_outlined_cell(const paint_target& t, const POINTL* points) {
     const cell_extent e = extent_of(points);
     if (!is_tiny_cell(e, t.clip)) return false;
-    if (e.x_min < t.clip.x1 - (tiny_side - 1) && e.y_min < t.clip.y1 - (tiny_side - 1))
-        paint_tiny_box(t, e.x_min, e.y_min, arrangement_of(points, e));
-    else
-        paint_tiny_cell(t, e.x_min, e.y_min, e.x_max - e.x_min + 1, e.y_max - e.y_min + 1, arrangement_of(points, e));
+    paint_tiny_at(t, e.x_min, e.y_min, arrangement_of(points, e));
     return true;
 }
 
@@ -1172,9 +1172,6 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
             const int64_t tile = by_weight[taken];
             const paint_target t{buffer_.data(), width_, height_, tiles.tile(tile), line_pixel_, area_pixel_};
             const int32_t tx = int32_t(t.clip.x0), ty = int32_t(t.clip.y0);
-            // Boxes from below these lie wholly inside the tile.
-            const int32_t box_x_end = int32_t(t.clip.x1) - (tiny_side - 1);
-            const int32_t box_y_end = int32_t(t.clip.y1) - (tiny_side - 1);
             for (int64_t slice = 0; slice < slices; ++slice) {
                 const cell_chain& chain = cell_chains_[size_t(slice * n_tiles + tile)];
                 const uint32_t* pool = cell_pools_[size_t(slice)].data();
@@ -1188,11 +1185,7 @@ bool raster_surface::mesh_cells_in_tiles(const mesh_cell_order& cells) {
                             const uint32_t place = entry & 0xFFFFu;
                             const int32_t x = tx + int32_t(place & uint32_t(x_mask));
                             const int32_t y = ty + int32_t(place >> tiles.x_shift);
-                            if (x < box_x_end && y < box_y_end)
-                                paint_tiny_box(t, x, y, arrangement);
-                            else
-                                paint_tiny_cell(t, x, y, arranged_x_span(arrangement) + 1,
-                                                arranged_y_span(arrangement) + 1, arrangement);
+                            paint_tiny_at(t, x, y, arrangement);
                             continue;
                         }
                         if (arrangement == unused_slot) continue;
