@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_paths.h"
+
 namespace {
 
 bool fail_with_errno(std::string* reason) {
@@ -18,18 +20,6 @@ bool fail_with_errno(std::string* reason) {
 bool fail_with(std::string* reason, const char* text) {
     if (reason) *reason = text;
     return false;
-}
-
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string file_name_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool write_all(int fd, std::string_view data) {

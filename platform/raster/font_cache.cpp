@@ -17,6 +17,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/file_paths.h"
+
 // Loading fontconfig's configuration (FcInit) parses some fifty XML files and costs
 // about 4 ms, twenty times the match itself and the largest fixed cost of a headless
 // picture with labels. Its answer depends only on what is checked here, so a run whose
@@ -147,11 +149,7 @@ program_names current_program() {
     program_names p;
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-        const std::string_view path(buf, static_cast<size_t>(n));
-        const size_t slash = path.rfind('/');
-        p.executable = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    }
+    if (n > 0) p.executable = file_name_of(std::string(buf, static_cast<size_t>(n)));
     p.invoked = program_invocation_short_name ? program_invocation_short_name : "";
     return p;
 }
@@ -235,12 +233,6 @@ void add_all(std::set<std::string>& paths, FcStrList* list) {
     if (!list) return;
     while (FcChar8* s = FcStrListNext(list)) paths.insert(reinterpret_cast<const char*>(s));
     FcStrListDone(list);
-}
-
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The user's configuration files and font folders that the usual configuration reads

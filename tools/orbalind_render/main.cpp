@@ -18,6 +18,7 @@
 #include "platform/svg/svg_surface.h"
 #include "platform/window_system.h"
 #include "tools/orbalind_render/headless_scene.h"
+#include "platform/file_paths.h"
 #include "platform/large_pages.h"
 #include "platform/null_window_system.h"
 #include "platform/parallel_loops.h"
@@ -32,12 +33,6 @@ constexpr int status_bad_use = 2;
 int refuse(const std::string& problem) {
     std::fprintf(stderr, "orbalind-render: %s\n", problem.c_str());
     return status_bad_use;
-}
-
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Whether a file could be written at `path`, asked before anything is written at all.
